@@ -1,0 +1,42 @@
+# The one place that finds JUCE and the system libraries it is built against,
+# and the compile settings every JUCE-based target of the project shares.
+
+# JUCE's package version file accepts only an exact version, so the major
+# version is checked here instead of in find_package.
+find_package(JUCE CONFIG REQUIRED)
+if(JUCE_VERSION VERSION_LESS 7)
+    message(FATAL_ERROR "Kelvo Engine needs JUCE 7 or later, found ${JUCE_VERSION}")
+endif()
+
+# Debian's JUCE leaves out the bundled codecs and image libraries: anything that
+# compiles juce_audio_formats or juce_graphics links the system ones instead.
+if(UNIX AND NOT APPLE)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(KELVO_SYSTEM_CODECS REQUIRED IMPORTED_TARGET
+        flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+endif()
+
+# Settings for every target that compiles JUCE modules.
+add_library(kelvo_juce_settings INTERFACE)
+target_compile_definitions(kelvo_juce_settings INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+target_link_libraries(kelvo_juce_settings INTERFACE
+    juce::juce_recommended_config_flags)
+# GCC 12 misreads JUCE 7's ListenerList iterator bookkeeping as a dangling
+# pointer; the warning fires inside the framework only.
+target_compile_options(kelvo_juce_settings INTERFACE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
+if(TARGET PkgConfig::KELVO_SYSTEM_CODECS)
+    target_link_libraries(kelvo_juce_settings INTERFACE PkgConfig::KELVO_SYSTEM_CODECS)
+endif()
+
+# Warnings for the project's own sources. JUCE's recommended warnings are added
+# as a compile option on each of our targets; the module sources JUCE compiles
+# into the same targets are built from system headers, which keeps framework
+# noise out of our build log.
+add_library(kelvo_warnings INTERFACE)
+target_link_libraries(kelvo_warnings INTERFACE juce::juce_recommended_warning_flags)

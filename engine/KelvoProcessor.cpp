@@ -1,0 +1,342 @@
+#include "KelvoProcessor.h"
+
+#include "OnePole.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Detector followers: the fast pair catches the attack, the slow pair the body.
+constexpr float fastAttackSeconds = 0.0003f;
+constexpr float fastReleaseSeconds = 0.005f;
+constexpr float slowAttackSeconds = 0.03f;
+constexpr float slowReleaseSeconds = 0.2f;
+constexpr float detectorSeconds = 0.01f;
+
+// Low-band gain smoothing: quicker up than down so attacks are not blunted.
+constexpr float gainRiseSeconds = 0.02f;
+constexpr float gainFallSeconds = 0.05f;
+
+constexpr float maxShapeDb = 15.0f;           // impact and tone at +-100 %
+constexpr float minSensitivity = 2.0f;        // at focus 0
+constexpr float sensitivitySpan = 4.0f;       // added at focus 100
+constexpr float ratioFloor = 0.0005f;         // keeps the ratio finite in silence
+constexpr float minLowGain = 0.18f;
+constexpr float maxLowGain = 5.6f;
+constexpr float neutralTolerance = 0.001f;
+constexpr float retuneThresholdHz = 0.5f;
+
+constexpr double matchSeconds = 2.0;          // time constant of the correction
+constexpr double matchWindowSeconds = 4.0;
+constexpr double matchRmsFloor = 0.0001;      // quieter windows say nothing about level
+constexpr float minMatchGain = 0.5f;
+constexpr float maxMatchGain = 2.0f;
+constexpr float matchDeadBand = 0.001f;
+
+float shapeGain (float percent) noexcept
+{
+    // Signed square law: fine control around 0, full +-15 dB at the ends.
+    const float s = percent / 100.0f;
+    return std::pow (10.0f, maxShapeDb * s * std::abs (s) / 20.0f);
+}
+
+double sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    double energy = 0.0;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const float* x = buffer.getReadPointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            energy += static_cast<double> (x[i] * x[i]);
+    }
+
+    return energy;
+}
+
+void flushSubnormals (float* x, int numSamples) noexcept
+{
+    constexpr float smallestNormal = std::numeric_limits<float>::min();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float a = std::abs (x[i]);
+
+        if (a > 0.0f && a < smallestNormal)
+            x[i] = 0.0f;
+    }
+}
+} // namespace
+
+void KelvoProcessor::prepare (double newSampleRate, int maxBlockSize)
+{
+    sampleRate = newSampleRate;
+
+    if (lowBuffer.getNumChannels() != maxChannels || lowBuffer.getNumSamples() != maxBlockSize)
+        lowBuffer.setSize (maxChannels, maxBlockSize);
+
+    if (highBuffer.getNumChannels() != maxChannels || highBuffer.getNumSamples() != maxBlockSize)
+        highBuffer.setSize (maxChannels, maxBlockSize);
+
+    crossoverLowpass.prepare ({ sampleRate, static_cast<juce::uint32> (maxBlockSize), maxChannels });
+    crossoverLowpass.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+    crossoverLowpass.setCutoffFrequency (crossoverFreq);
+
+    for (int b = 0; b < numBands; ++b)
+        bandFrequencies[b] = bandCentres[static_cast<size_t> (b)];
+
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        for (int b = 0; b < numBands; ++b)
+        {
+            bandFilters[ch][b].prepare (sampleRate, bandFrequencies[b]);
+            fastFollowers[ch][b].prepare (sampleRate, fastAttackSeconds, fastReleaseSeconds);
+            slowFollowers[ch][b].prepare (sampleRate, slowAttackSeconds, slowReleaseSeconds);
+        }
+    }
+
+    gainRiseCoeff = onePoleCoefficient (sampleRate, gainRiseSeconds);
+    gainFallCoeff = onePoleCoefficient (sampleRate, gainFallSeconds);
+    matchCoeff = static_cast<float> (std::exp (-1.0 / (matchSeconds * sampleRate)));
+    matchGain = 1.0f;
+
+    reset();
+}
+
+void KelvoProcessor::reset() noexcept
+{
+    crossoverLowpass.reset();
+
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        for (int b = 0; b < numBands; ++b)
+        {
+            bandFilters[ch][b].reset();
+            fastFollowers[ch][b].state = 0.0f;
+            slowFollowers[ch][b].state = 0.0f;
+        }
+
+        smoothedGain[ch] = 1.0f;
+    }
+
+    matchInEnergy = 0.0;
+    matchOutEnergy = 0.0;
+    matchSampleCount = 0;
+    matchGain = 1.0f;
+    matchTarget = 1.0f;
+}
+
+void KelvoProcessor::setBlockParameters (const BlockParameters& block) noexcept
+{
+    impactGain = shapeGain (block.impact);
+    toneGain = shapeGain (block.tone);
+    focusAmount = block.focus / 100.0f;
+
+    // Retuning costs a tangent; small drifts of the smoothed value are ignored.
+    if (std::abs (block.range - crossoverFreq) > retuneThresholdHz)
+    {
+        crossoverFreq = block.range;
+        crossoverLowpass.setCutoffFrequency (crossoverFreq);
+    }
+
+    impactFreq = block.impactFreq;
+    toneFreq = block.toneFreq;
+    auditionMode = block.audition;
+}
+
+bool KelvoProcessor::isNeutral() const noexcept
+{
+    return std::abs (impactGain - 1.0f) < neutralTolerance
+        && std::abs (toneGain - 1.0f) < neutralTolerance
+        && auditionMode == full;
+}
+
+void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
+    jassert (numSamples <= buffer.getNumSamples());
+
+    if (numChannels == 0 || numSamples <= 0)
+        return;
+
+    ensureWorkCapacity (numSamples);
+    splitBands (buffer, numChannels, numSamples);
+
+    // The stage overwrites the buffer, so the level it must match is taken first.
+    const bool matching = gainMatchEnabled.load (std::memory_order_relaxed) && auditionMode == full;
+    const double referenceEnergy = matching ? sumOfSquares (buffer, numChannels, numSamples) : 0.0;
+
+    applyImpactTone (buffer, numChannels, numSamples);
+
+    if (matching)
+        updateGainMatch (buffer, numChannels, numSamples, referenceEnergy);
+
+    clearStateIfNotFinite (numChannels, numSamples);
+}
+
+void KelvoProcessor::ensureWorkCapacity (int numSamples)
+{
+    // Only a host that breaks its promised block size gets here; the memory
+    // is kept for later blocks.
+    if (lowBuffer.getNumSamples() < numSamples)
+    {
+        lowBuffer.setSize (maxChannels, numSamples, false, false, true);
+        highBuffer.setSize (maxChannels, numSamples, false, false, true);
+    }
+}
+
+void KelvoProcessor::splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        lowBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+        float* low = lowBuffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            low[i] = crossoverLowpass.processSample (ch, low[i]);
+
+        // high = input - low, so an untouched low band gives back the input.
+        juce::FloatVectorOperations::subtract (highBuffer.getWritePointer (ch),
+                                               buffer.getReadPointer (ch),
+                                               low,
+                                               numSamples);
+    }
+}
+
+void KelvoProcessor::applyImpactTone (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    const float cd = onePoleCoefficient (sampleRate, detectorSeconds);
+    const float k = minSensitivity + sensitivitySpan * focusAmount;
+
+    // A band at impactFreq counts fully, one half an impactFreq away or
+    // further counts half.
+    float weights[numBands];
+    for (int b = 0; b < numBands; ++b)
+    {
+        const float d = std::abs (bandFrequencies[b] - impactFreq) / impactFreq;
+        weights[b] = 0.5f + 0.5f * std::max (0.0f, 1.0f - 2.0f * d);
+    }
+
+    // A cut follows sqrt(D) so it sets in early in the attack.
+    const bool cutting = impactGain < 1.0f;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const float* low = lowBuffer.getReadPointer (ch);
+        const float* high = highBuffer.getReadPointer (ch);
+        float* out = buffer.getWritePointer (ch);
+
+        auto& filters = bandFilters[ch];
+        auto& fast = fastFollowers[ch];
+        auto& slow = slowFollowers[ch];
+        float D = detectorLevel[ch];
+        float Gs = smoothedGain[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = low[i];
+            float m = 0.0f;
+
+            for (int b = 0; b < numBands; ++b)
+            {
+                const float a = std::abs (filters[b].processSample (x));
+                const float ef = fast[b].process (a);
+                const float es = slow[b].process (a);
+                const float r = (ef - es) / std::max (es, ratioFloor);
+                const float t = juce::jlimit (0.0f, 1.0f, k * r);
+                const float tw = t * weights[b];
+
+                if (tw > m)
+                    m = tw;
+            }
+
+            D = cd * D + (1.0f - cd) * m;
+
+            const float shape = cutting ? std::sqrt (D) : D;
+            const float G = juce::jlimit (minLowGain, maxLowGain, toneGain + shape * (impactGain - toneGain));
+            const float coef = G > Gs ? gainRiseCoeff : gainFallCoeff;
+            Gs = coef * Gs + (1.0f - coef) * G;
+
+            const float attack = juce::jlimit (0.0f, 1.0f, 2.0f * D);
+
+            switch (auditionMode)
+            {
+                case impactOnly: out[i] = x * attack; break;
+                case toneOnly:   out[i] = x * (1.0f - attack); break;
+                case delta:      out[i] = x * Gs - x; break;
+                default:         out[i] = high[i] + x * Gs; break;
+            }
+        }
+
+        detectorLevel[ch] = D;
+        smoothedGain[ch] = Gs;
+        flushSubnormals (out, numSamples);
+    }
+}
+
+void KelvoProcessor::updateGainMatch (juce::AudioBuffer<float>& buffer,
+                                      int numChannels,
+                                      int numSamples,
+                                      double referenceEnergy) noexcept
+{
+    matchInEnergy += referenceEnergy;
+    matchOutEnergy += sumOfSquares (buffer, numChannels, numSamples);
+    matchSampleCount += numSamples * numChannels;
+
+    const auto windowLength = numChannels * static_cast<int32_t> (matchWindowSeconds * sampleRate);
+
+    if (matchSampleCount >= windowLength)
+    {
+        const double rmsOut = std::sqrt (matchOutEnergy / matchSampleCount);
+
+        if (rmsOut > matchRmsFloor)
+        {
+            const double rmsIn = std::sqrt (matchInEnergy / matchSampleCount);
+            matchTarget = juce::jlimit (minMatchGain, maxMatchGain, static_cast<float> (rmsIn / rmsOut));
+        }
+
+        matchInEnergy = 0.0;
+        matchOutEnergy = 0.0;
+        matchSampleCount = 0;
+    }
+
+    // Glide towards the last window's verdict with a 2 s time constant,
+    // ramped across the block so the correction never steps.
+    const float g0 = matchGain;
+    const float g1 = matchTarget + (g0 - matchTarget) * std::pow (matchCoeff, static_cast<float> (numSamples));
+
+    if (std::abs (g0 - 1.0f) > matchDeadBand || std::abs (g1 - 1.0f) > matchDeadBand)
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.applyGainRamp (ch, 0, numSamples, g0, g1);
+
+    matchGain = g1;
+}
+
+void KelvoProcessor::clearStateIfNotFinite (int numChannels, int numSamples) noexcept
+{
+    // One NaN or infinity would otherwise live on in the recursive filters
+    // and silence the plug-in for good. The last low-band sample stands in
+    // for the crossover, whose state is not visible from here.
+    bool finite = std::isfinite (matchInEnergy) && std::isfinite (matchOutEnergy)
+               && std::isfinite (matchGain) && std::isfinite (matchTarget);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        finite = finite && std::isfinite (detectorLevel[ch]) && std::isfinite (smoothedGain[ch])
+              && std::isfinite (lowBuffer.getSample (ch, numSamples - 1));
+
+        for (int b = 0; b < numBands; ++b)
+            finite = finite && std::isfinite (bandFilters[ch][b].z1) && std::isfinite (bandFilters[ch][b].z2)
+                  && std::isfinite (fastFollowers[ch][b].state) && std::isfinite (slowFollowers[ch][b].state);
+    }
+
+    if (! finite)
+    {
+        reset();
+
+        for (auto& level : detectorLevel)
+            level = 0.0f;
+    }
+}

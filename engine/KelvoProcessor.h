@@ -1,0 +1,101 @@
+#pragma once
+
+#include "BandFilter.h"
+#include "EnvelopeFollower.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+// The signal engine: splits off the low band, follows its transients in eight
+// narrow bands and slides the low band's gain between a tone gain (sustain)
+// and an impact gain (attacks), with a slow automatic level match behind it.
+class KelvoProcessor
+{
+public:
+    static constexpr int maxChannels = 2;
+    static constexpr int numBands = 8;
+
+    // The detector's band centres in Hz, lowest first.
+    static constexpr std::array<float, numBands> bandCentres { 35.0f, 42.0f, 50.0f, 60.0f,
+                                                               72.0f, 86.0f, 103.0f, 123.0f };
+
+    enum Audition
+    {
+        full = 0,
+        impactOnly = 1,
+        toneOnly = 2,
+        delta = 3
+    };
+
+    // This block's smoothed parameter values in their plain units.
+    struct BlockParameters
+    {
+        float impact;     // percent, -100 to 100
+        float tone;       // percent, -100 to 100
+        float focus;      // percent, 0 to 100
+        float range;      // crossover, Hz
+        float impactFreq; // Hz
+        float toneFreq;   // Hz
+        int audition;     // choice index
+    };
+
+    KelvoProcessor() = default;
+
+    void prepare (double newSampleRate, int maxBlockSize);
+    void reset() noexcept;
+
+    void setBlockParameters (const BlockParameters& block) noexcept;
+    bool isNeutral() const noexcept;
+
+    // Split, impact/tone stage and gain match over the first numSamples
+    // samples of the buffer's first one or two channels, in place.
+    void process (juce::AudioBuffer<float>& buffer, int numSamples);
+
+    void applyImpactTone (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+
+    // Written by the editor, read once per block; not part of the saved state.
+    std::atomic<bool> gainMatchEnabled { true };
+
+    juce::dsp::LinkwitzRileyFilter<float> crossoverLowpass;
+
+    BandFilter bandFilters[maxChannels][numBands];
+    EnvelopeFollower fastFollowers[maxChannels][numBands];
+    EnvelopeFollower slowFollowers[maxChannels][numBands];
+
+    float smoothedGain[maxChannels] {};
+    float detectorLevel[maxChannels] {};
+    float gainRiseCoeff = 0.0f;
+    float gainFallCoeff = 0.0f;
+
+    double matchInEnergy = 0.0;
+    double matchOutEnergy = 0.0;
+    int32_t matchSampleCount = 0;
+    float matchGain = 1.0f;
+    float matchCoeff = 0.0f;
+    float matchTarget = 1.0f;
+
+    juce::AudioBuffer<float> lowBuffer;
+    juce::AudioBuffer<float> highBuffer;
+
+    double sampleRate = 44100.0;
+    float crossoverFreq = 120.0f;
+    float impactFreq = 60.0f;
+    float toneFreq = 100.0f;
+    float impactGain = 1.0f;
+    float toneGain = 1.0f;
+    float focusAmount = 0.5f;
+    int32_t auditionMode = full;
+    float bandFrequencies[numBands] {};
+
+private:
+    void ensureWorkCapacity (int numSamples);
+    void splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    void updateGainMatch (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, double referenceEnergy) noexcept;
+    void applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float from, float to) noexcept;
+    void clearStateIfNotFinite (int numChannels, int numSamples) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoProcessor)
+};

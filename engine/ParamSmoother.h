@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cmath>
+
+// One parameter smoothed once per block by a one-pole filter: every sample of
+// a block sees the same value, and a change arrives as block-wide steps.
+struct ParamSmoother
+{
+    float current = 0.0f;     // the value this block uses
+    float target = 0.0f;      // the parameter's latest value
+    float coefficient = 0.0f; // one-pole coefficient per sample
+
+    // Starts at the given value with no ramp.
+    void prepare (float newCoefficient, float value) noexcept
+    {
+        coefficient = newCoefficient;
+        current = value;
+        target = value;
+    }
+
+    // Moves towards target as far as numSamples per-sample steps would.
+    void advance (int numSamples) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+
+        const float p = std::pow (coefficient, static_cast<float> (numSamples));
+        current = p * current + (1.0f - p) * target;
+    }
+};

@@ -1,0 +1,217 @@
+#include "KelvoEngineProcessor.h"
+
+#include "OnePole.h"
+#include "ParameterLayout.h"
+
+namespace
+{
+constexpr int maxChannels = KelvoProcessor::maxChannels;
+
+constexpr float levelSeconds = 0.02f;     // gains, mix, impact, tone, focus
+constexpr float frequencySeconds = 0.05f; // crossover, impact and tone frequency
+
+constexpr float gainThresholdDb = 0.01f;  // closer to 0 dB is left alone
+constexpr float silenceDb = -100.0f;
+
+float decibelsToGain (float dB) noexcept
+{
+    return dB > silenceDb ? std::pow (10.0f, dB / 20.0f) : 0.0f;
+}
+
+void applyDecibels (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float dB) noexcept
+{
+    if (std::abs (dB) <= gainThresholdDb)
+        return;
+
+    const float gain = decibelsToGain (dB);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        buffer.applyGain (ch, 0, numSamples, gain);
+}
+
+float advance (ParamSmoother& smoother, const std::atomic<float>* raw, int numSamples) noexcept
+{
+    smoother.target = raw->load();
+    smoother.advance (numSamples);
+    return smoother.current;
+}
+} // namespace
+
+KelvoEngineProcessor::KelvoEngineProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Parameters", ParameterLayout::createParameterLayout()),
+      presetManager (parameters)
+{
+    namespace IDs = ParameterLayout::IDs;
+
+    rawInputGain = parameters.getRawParameterValue (IDs::inputGain);
+    rawOutputGain = parameters.getRawParameterValue (IDs::outputGain);
+    rawMix = parameters.getRawParameterValue (IDs::mix);
+    rawImpact = parameters.getRawParameterValue (IDs::impact);
+    rawTone = parameters.getRawParameterValue (IDs::tone);
+    rawFocus = parameters.getRawParameterValue (IDs::focus);
+    rawRange = parameters.getRawParameterValue (IDs::range);
+    rawImpactFreq = parameters.getRawParameterValue (IDs::impactFreq);
+    rawToneFreq = parameters.getRawParameterValue (IDs::toneFreq);
+    rawAudition = parameters.getRawParameterValue (IDs::audition);
+}
+
+KelvoEngineProcessor::~KelvoEngineProcessor() = default;
+
+const juce::String KelvoEngineProcessor::getName() const
+{
+    return "Kelvo Engine";
+}
+
+//==============================================================================
+void KelvoEngineProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    prepareSmoothers (sampleRate);
+    dryBuffer.setSize (getTotalNumInputChannels(), samplesPerBlock);
+    engine.prepare (sampleRate, samplesPerBlock);
+}
+
+void KelvoEngineProcessor::prepareSmoothers (double sampleRate)
+{
+    const struct
+    {
+        ParamSmoother& smoother;
+        const std::atomic<float>* raw;
+        float seconds;
+    } table[] = {
+        { inputGainSmoother, rawInputGain, levelSeconds },
+        { outputGainSmoother, rawOutputGain, levelSeconds },
+        { mixSmoother, rawMix, levelSeconds },
+        { impactSmoother, rawImpact, levelSeconds },
+        { toneSmoother, rawTone, levelSeconds },
+        { focusSmoother, rawFocus, levelSeconds },
+        { rangeSmoother, rawRange, frequencySeconds },
+        { impactFreqSmoother, rawImpactFreq, frequencySeconds },
+        { toneFreqSmoother, rawToneFreq, frequencySeconds },
+    };
+
+    for (const auto& entry : table)
+    {
+        const float coefficient = sampleRate > 0.0 ? onePoleCoefficient (sampleRate, entry.seconds) : 0.0f;
+        entry.smoother.prepare (coefficient, entry.raw->load());
+    }
+}
+
+void KelvoEngineProcessor::releaseResources() {}
+
+void KelvoEngineProcessor::ensureDryCapacity (int numChannels, int numSamples)
+{
+    // Only a host that breaks its promised block size or layout gets here.
+    if (dryBuffer.getNumChannels() < numChannels || dryBuffer.getNumSamples() < numSamples)
+        dryBuffer.setSize (juce::jmax (numChannels, dryBuffer.getNumChannels()),
+                           juce::jmax (numSamples, dryBuffer.getNumSamples()),
+                           false, false, true);
+}
+
+void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
+    const int numSamples = buffer.getNumSamples();
+
+    const float inputDb = advance (inputGainSmoother, rawInputGain, numSamples);
+    const float outputDb = advance (outputGainSmoother, rawOutputGain, numSamples);
+    const float mixPercent = advance (mixSmoother, rawMix, numSamples);
+
+    applyDecibels (buffer, numChannels, numSamples, inputDb);
+
+    ensureDryCapacity (numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+    inputLevel = numChannels > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
+
+    KelvoProcessor::BlockParameters block {};
+    block.impact = advance (impactSmoother, rawImpact, numSamples);
+    block.tone = advance (toneSmoother, rawTone, numSamples);
+    block.focus = advance (focusSmoother, rawFocus, numSamples);
+    block.range = advance (rangeSmoother, rawRange, numSamples);
+    block.audition = static_cast<int> (rawAudition->load());
+    block.impactFreq = advance (impactFreqSmoother, rawImpactFreq, numSamples);
+    block.toneFreq = advance (toneFreqSmoother, rawToneFreq, numSamples);
+    engine.setBlockParameters (block);
+
+    if (! engine.isNeutral())
+        engine.process (buffer, numSamples);
+
+    if (numChannels > 0 && numSamples > 0)
+    {
+        const float wet = mixPercent / 100.0f;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            buffer.applyGain (ch, 0, numSamples, wet);
+            buffer.addFrom (ch, 0, dryBuffer, ch, 0, numSamples, 1.0f - wet);
+        }
+    }
+
+    applyDecibels (buffer, numChannels, numSamples, outputDb);
+
+    outputLevel = numChannels > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
+}
+
+//==============================================================================
+double KelvoEngineProcessor::getTailLengthSeconds() const { return 0.0; }
+bool KelvoEngineProcessor::acceptsMidi() const { return false; }
+bool KelvoEngineProcessor::producesMidi() const { return false; }
+bool KelvoEngineProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* KelvoEngineProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool KelvoEngineProcessor::hasEditor() const { return true; }
+
+//==============================================================================
+int KelvoEngineProcessor::getNumPrograms() { return 1; }
+int KelvoEngineProcessor::getCurrentProgram() { return 0; }
+void KelvoEngineProcessor::setCurrentProgram (int) {}
+
+const juce::String KelvoEngineProcessor::getProgramName (int index)
+{
+    // VST3 hosts validate the program list JUCE publishes for the single
+    // program and reject one without a name.
+    return index == 0 ? "Default" : juce::String();
+}
+
+void KelvoEngineProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void KelvoEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void KelvoEngineProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Foreign or damaged blobs are ignored and leave the parameters as they are.
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+bool KelvoEngineProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& in = layouts.getMainInputChannelSet();
+    const auto& out = layouts.getMainOutputChannelSet();
+
+    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KelvoEngineProcessor();
+}

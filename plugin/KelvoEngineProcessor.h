@@ -1,0 +1,81 @@
+#pragma once
+
+#include "KelvoProcessor.h"
+#include "ParamSmoother.h"
+#include "PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The object a host talks to: buses, capabilities, parameters, state, and the
+// audio path around the signal engine.
+class KelvoEngineProcessor final : public juce::AudioProcessor
+{
+public:
+    KelvoEngineProcessor();
+    ~KelvoEngineProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Peak levels of the last block after input and after output gain.
+    std::atomic<float> inputLevel { 0.0f };
+    std::atomic<float> outputLevel { 0.0f };
+
+    KelvoProcessor engine;
+    juce::AudioProcessorValueTreeState parameters;
+    PresetManager presetManager;
+
+private:
+    void prepareSmoothers (double sampleRate);
+    void ensureDryCapacity (int numChannels, int numSamples);
+
+    ParamSmoother inputGainSmoother;
+    ParamSmoother outputGainSmoother;
+    ParamSmoother mixSmoother;
+    ParamSmoother impactSmoother;
+    ParamSmoother toneSmoother;
+    ParamSmoother focusSmoother;
+    ParamSmoother rangeSmoother;
+    ParamSmoother impactFreqSmoother;
+    ParamSmoother toneFreqSmoother;
+
+    std::atomic<float>* rawInputGain = nullptr;
+    std::atomic<float>* rawOutputGain = nullptr;
+    std::atomic<float>* rawMix = nullptr;
+    std::atomic<float>* rawImpact = nullptr;
+    std::atomic<float>* rawTone = nullptr;
+    std::atomic<float>* rawFocus = nullptr;
+    std::atomic<float>* rawRange = nullptr;
+    std::atomic<float>* rawImpactFreq = nullptr;
+    std::atomic<float>* rawToneFreq = nullptr;
+    std::atomic<float>* rawAudition = nullptr;
+
+    juce::AudioBuffer<float> dryBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoEngineProcessor)
+};

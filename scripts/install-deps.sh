@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs, with apt, what building and testing Kelvo Engine needs on Debian 12.
+# Does nothing when everything is already there.
+set -euo pipefail
+
+packages=(
+    g++ cmake ninja-build pkg-config      # toolchain
+    juce-modules-source                   # JUCE 7 with its system libraries
+    libgtest-dev libbenchmark-dev         # tests and benchmarks
+    lilv-utils                            # lv2info, to check the LV2 bundle
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,236 @@
+// Loads the built plug-in bundles through JUCE's own plug-in hosting, as a
+// DAW would. Nothing of the plug-in's code is linked into this binary.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+struct Expected
+{
+    const char* name;
+    const char* label;
+    const char* defaultText;
+    const char* hostFormattedText; // as a host formats the bare number
+};
+
+// In the plug-in's index order.
+const Expected expectedParameters[] = {
+    { "Input Gain", "dB", "0.0", "0" },      { "Output Gain", "dB", "0.0", "0" },
+    { "Mix", "%", "100.0", "100" },          { "Oversampling", "", "Off", "Off" },
+    { "Impact", "%", "0", "0" },             { "Tone", "%", "0", "0" },
+    { "Focus", "%", "50", "50" },            { "X-Over", "Hz", "120", "120" },
+    { "Impact Freq", "Hz", "60", "60" },     { "Tone Freq", "Hz", "100", "100" },
+    { "Audition", "", "Full", "Full" },
+};
+
+struct Format
+{
+    const char* formatName;
+    juce::String fileOrIdentifier;
+    // VST3 carries index order, unit labels and the plug-in's own value texts.
+    // JUCE 7's LV2 export writes neither units nor text conversion, and its
+    // LV2 hosting lists parameters by URI and formats their numbers itself.
+    bool carriesOrderLabelsAndTexts;
+    // LV2 publishes a fixed set of ports: the stereo layout it was built with.
+    bool canSwitchToMono;
+};
+
+std::ostream& operator<< (std::ostream& os, const Format& f) { return os << f.formatName; }
+
+juce::File lv2Bundle() { return juce::File (KELVO_LV2_BUNDLE); }
+
+// JUCE 7's LV2 hosting only looks in ~/.lv2 and the system folders, so the
+// test HOME gets a link to the freshly built bundle.
+void exposeLv2BundleInHome()
+{
+    const auto link = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                          .getChildFile (".lv2")
+                          .getChildFile (lv2Bundle().getFileName());
+    if (! link.exists())
+    {
+        link.getParentDirectory().createDirectory();
+        lv2Bundle().createSymbolicLink (link, true);
+    }
+}
+
+class HostedPlugin : public testing::TestWithParam<Format>
+{
+protected:
+    static void SetUpTestSuite() { exposeLv2BundleInHome(); }
+
+    void SetUp() override { manager.addDefaultFormats(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        const auto& param = GetParam();
+        juce::AudioPluginFormat* format = nullptr;
+
+        for (auto* f : manager.getFormats())
+            if (f->getName() == param.formatName)
+                format = f;
+
+        if (format == nullptr)
+            throw std::runtime_error (std::string ("format not available: ") + param.formatName);
+
+        juce::OwnedArray<juce::PluginDescription> types;
+        format->findAllTypesForFile (types, param.fileOrIdentifier);
+        if (types.isEmpty())
+            throw std::runtime_error ("no plug-in found at " + param.fileOrIdentifier.toStdString());
+
+        juce::String error;
+        auto instance = manager.createPluginInstance (*types[0], sampleRate, blockSize, error);
+        if (instance == nullptr)
+            throw std::runtime_error ("could not load: " + error.toStdString());
+
+        return instance;
+    }
+
+    static juce::AudioProcessorParameter& byName (juce::AudioPluginInstance& instance, const juce::String& name)
+    {
+        for (auto* p : ownParameters (instance))
+            if (p->getName (100) == name)
+                return *p;
+        throw std::runtime_error ("no parameter named " + name.toStdString());
+    }
+
+    // The plug-in's own parameters, without the bypass switch some wrappers add.
+    static juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+    {
+        juce::Array<juce::AudioProcessorParameter*> result;
+        for (auto* p : instance.getParameters())
+            if (p != instance.getBypassParameter())
+                result.add (p);
+        return result;
+    }
+
+    // LV2 exchanges parameter values with the plug-in through its atom ports,
+    // which only move while audio runs.
+    static void runOneBlock (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> buffer (instance.getTotalNumInputChannels(), blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        instance.processBlock (buffer, midi);
+    }
+
+    static void expectPassThrough (juce::AudioPluginInstance& instance, int numChannels)
+    {
+        instance.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+
+        for (int block = 0; block < 8; ++block)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+            juce::AudioBuffer<float> input (buffer);
+            instance.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i))
+                        << "block " << block << " channel " << ch << " sample " << i;
+        }
+
+        instance.releaseResources();
+    }
+
+    juce::AudioPluginFormatManager manager;
+};
+
+TEST_P (HostedPlugin, PublishesElevenParametersWithNamesLabelsAndDefaults)
+{
+    auto instance = load();
+    EXPECT_EQ (instance->getName(), "Kelvo Engine");
+
+    const auto params = ownParameters (*instance);
+    ASSERT_EQ (params.size(), 11);
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        const auto& expected = expectedParameters[i];
+        SCOPED_TRACE (expected.name);
+
+        if (GetParam().carriesOrderLabelsAndTexts)
+        {
+            EXPECT_EQ (params[i]->getName (100), expected.name);
+            EXPECT_EQ (params[i]->getLabel(), expected.label);
+            EXPECT_EQ (params[i]->getCurrentValueAsText(), expected.defaultText);
+        }
+        else
+        {
+            EXPECT_EQ (byName (*instance, expected.name).getCurrentValueAsText(), expected.hostFormattedText);
+        }
+    }
+}
+
+TEST_P (HostedPlugin, HostSetValueSurvivesSaveAndRestore)
+{
+    juce::MemoryBlock state;
+    {
+        auto instance = load();
+        auto& impact = byName (*instance, "Impact");
+        impact.setValueNotifyingHost (impact.getValueForText ("60"));
+        auto& audition = byName (*instance, "Audition");
+        audition.setValueNotifyingHost (audition.getValueForText ("Delta"));
+        ASSERT_EQ (impact.getCurrentValueAsText(), "60");
+        instance->prepareToPlay (sampleRate, blockSize);
+        runOneBlock (*instance);
+        instance->getStateInformation (state);
+    }
+
+    auto restored = load();
+    ASSERT_EQ (byName (*restored, "Impact").getCurrentValueAsText(), "0");
+    restored->prepareToPlay (sampleRate, blockSize);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    runOneBlock (*restored);
+
+    EXPECT_EQ (byName (*restored, "Impact").getCurrentValueAsText(), "60");
+    EXPECT_EQ (byName (*restored, "Audition").getCurrentValueAsText(), "Delta");
+}
+
+TEST_P (HostedPlugin, StereoBlocksPassThroughAtDefaults)
+{
+    auto instance = load();
+    ASSERT_EQ (instance->getTotalNumInputChannels(), 2);
+    expectPassThrough (*instance, 2);
+}
+
+TEST_P (HostedPlugin, MonoBlocksPassThroughWhereTheFormatAllowsMono)
+{
+    auto instance = load();
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+
+    ASSERT_EQ (instance->setBusesLayout (mono), GetParam().canSwitchToMono);
+
+    if (GetParam().canSwitchToMono)
+        expectPassThrough (*instance, 1);
+}
+
+TEST_P (HostedPlugin, RefusesMismatchedLayouts)
+{
+    auto instance = load();
+    juce::AudioProcessor::BusesLayout monoToStereo;
+    monoToStereo.inputBuses.add (juce::AudioChannelSet::mono());
+    monoToStereo.outputBuses.add (juce::AudioChannelSet::stereo());
+
+    EXPECT_FALSE (instance->setBusesLayout (monoToStereo));
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats,
+                          HostedPlugin,
+                          testing::Values (Format { "VST3", KELVO_VST3_BUNDLE, true, true },
+                                           Format { "LV2", KELVO_LV2_URI, false, false }),
+                          [] (const testing::TestParamInfo<Format>& p) { return std::string (p.param.formatName); });
+} // namespace

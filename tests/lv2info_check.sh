@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# lv2info must find the plug-in by its URI in the built bundle and read it
+# without a single error or warning.
+set -euo pipefail
+bundle=$1
+uri=$2
+
+output=$(LV2_PATH="$(dirname "$bundle")" lv2info "$uri" 2>&1)
+echo "$output"
+
+if grep -qiE 'error|warning|not found' <<<"$output"; then
+    echo "lv2info reported a problem" >&2
+    exit 1
+fi
+grep -q "Name: *Kelvo Engine" <<<"$output"
+grep -q "Class: *Plugin" <<<"$output"
+[ "$(grep -c 'lv2core#AudioPort' <<<"$output")" -eq 4 ]
