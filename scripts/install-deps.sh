@@ -8,6 +8,7 @@ packages=(
     juce-modules-source                   # JUCE 7 with its system libraries
     libgtest-dev libbenchmark-dev         # tests and benchmarks
     lilv-utils                            # lv2info, to check the LV2 bundle
+    xvfb openbox xdotool imagemagick x11-apps  # the editor in a real window
 )
 
 missing=()
