@@ -19,11 +19,7 @@ constexpr float gainRiseSeconds = 0.02f;
 constexpr float gainFallSeconds = 0.05f;
 
 constexpr float maxShapeDb = 15.0f;           // impact and tone at +-100 %
-constexpr float minSensitivity = 2.0f;        // at focus 0
-constexpr float sensitivitySpan = 4.0f;       // added at focus 100
 constexpr float ratioFloor = 0.0005f;         // keeps the ratio finite in silence
-constexpr float minLowGain = 0.18f;
-constexpr float maxLowGain = 5.6f;
 constexpr float neutralTolerance = 0.001f;
 constexpr float retuneThresholdHz = 0.5f;
 
@@ -33,13 +29,6 @@ constexpr double matchRmsFloor = 0.0001;      // quieter windows say nothing abo
 constexpr float minMatchGain = 0.5f;
 constexpr float maxMatchGain = 2.0f;
 constexpr float matchDeadBand = 0.001f;
-
-float shapeGain (float percent) noexcept
-{
-    // Signed square law: fine control around 0, full +-15 dB at the ends.
-    const float s = percent / 100.0f;
-    return std::pow (10.0f, maxShapeDb * s * std::abs (s) / 20.0f);
-}
 
 double sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
@@ -69,6 +58,13 @@ void flushSubnormals (float* x, int numSamples) noexcept
     }
 }
 } // namespace
+
+float KelvoProcessor::shapeGain (float percent) noexcept
+{
+    // Fine control around 0, the full +-15 dB only at the ends.
+    const float s = percent / 100.0f;
+    return std::pow (10.0f, maxShapeDb * s * std::abs (s) / 20.0f);
+}
 
 void KelvoProcessor::prepare (double newSampleRate, int maxBlockSize)
 {
@@ -208,19 +204,11 @@ void KelvoProcessor::splitBands (const juce::AudioBuffer<float>& buffer, int num
 void KelvoProcessor::applyImpactTone (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
     const float cd = onePoleCoefficient (sampleRate, detectorSeconds);
-    const float k = minSensitivity + sensitivitySpan * focusAmount;
+    const float k = sensitivity (focusAmount);
 
-    // A band at impactFreq counts fully, one half an impactFreq away or
-    // further counts half.
     float weights[numBands];
     for (int b = 0; b < numBands; ++b)
-    {
-        const float d = std::abs (bandFrequencies[b] - impactFreq) / impactFreq;
-        weights[b] = 0.5f + 0.5f * std::max (0.0f, 1.0f - 2.0f * d);
-    }
-
-    // A cut follows sqrt(D) so it sets in early in the attack.
-    const bool cutting = impactGain < 1.0f;
+        weights[b] = bandWeight (bandFrequencies[b], impactFreq);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -254,8 +242,7 @@ void KelvoProcessor::applyImpactTone (juce::AudioBuffer<float>& buffer, int numC
 
             D = cd * D + (1.0f - cd) * m;
 
-            const float shape = cutting ? std::sqrt (D) : D;
-            const float G = juce::jlimit (minLowGain, maxLowGain, toneGain + shape * (impactGain - toneGain));
+            const float G = targetGain (D, impactGain, toneGain);
             const float coef = G > Gs ? gainRiseCoeff : gainFallCoeff;
             Gs = coef * Gs + (1.0f - coef) * G;
 

@@ -44,6 +44,32 @@ public:
 
     KelvoProcessor() = default;
 
+    // Low-band gain for an impact or tone setting: a signed square law from
+    // -15 dB at -100 % through 0 dB to +15 dB at +100 %.
+    static float shapeGain (float percent) noexcept;
+
+    // How strongly the transient ratio counts: 2 at focus 0, 6 at focus 1.
+    static float sensitivity (float focusAmount) noexcept { return 2.0f + 4.0f * focusAmount; }
+
+    // A band at impactFreq counts fully, one half an impactFreq away or further
+    // counts half.
+    static float bandWeight (float bandFrequency, float impactFreq) noexcept
+    {
+        const float d = std::abs (bandFrequency - impactFreq) / impactFreq;
+        return 0.5f + 0.5f * std::max (0.0f, 1.0f - 2.0f * d);
+    }
+
+    // The gain the low band is steered to for detector level D: tone gain at
+    // 0, impact gain at 1. A cut follows sqrt(D) so it sets in early.
+    static float targetGain (float D, float impactGain, float toneGain) noexcept
+    {
+        const float shape = impactGain < 1.0f ? std::sqrt (D) : D;
+        return juce::jlimit (minLowGain, maxLowGain, toneGain + shape * (impactGain - toneGain));
+    }
+
+    static constexpr float minLowGain = 0.18f;
+    static constexpr float maxLowGain = 5.6f;
+
     void prepare (double newSampleRate, int maxBlockSize);
     void reset() noexcept;
 

@@ -146,10 +146,17 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     {
         const float wet = mixPercent / 100.0f;
 
+        const float dryGain = 1.0f - wet;
+
+        // Always computed, even at 100 % wet: with flush-to-zero on, this is
+        // also what turns subnormal input into zeros on the neutral path.
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            buffer.applyGain (ch, 0, numSamples, wet);
-            buffer.addFrom (ch, 0, dryBuffer, ch, 0, numSamples, 1.0f - wet);
+            float* out = buffer.getWritePointer (ch);
+            const float* dry = dryBuffer.getReadPointer (ch);
+
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = wet * out[i] + dryGain * dry[i];
         }
     }
 
