@@ -1,5 +1,6 @@
 #include "KelvoEngineProcessor.h"
 
+#include "KelvoEngineEditor.h"
 #include "OnePole.h"
 #include "ParameterLayout.h"
 
@@ -173,7 +174,7 @@ bool KelvoEngineProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KelvoEngineProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KelvoEngineEditor (*this);
 }
 
 bool KelvoEngineProcessor::hasEditor() const { return true; }

@@ -1,0 +1,84 @@
+#include "GearButton.h"
+
+#include "QuorvelAudio/Theme.h"
+
+namespace
+{
+constexpr int numTeeth = 8;
+constexpr float halfTooth = 0.2199115f; // half a tooth's angular width, 12.6 degrees
+constexpr int arcSteps = 4;             // straight segments per tooth top and gap floor
+
+const juce::Colour idleColour { 0xFF2E4454 };
+
+// Teeth on radius outer, gaps on radius inner, both as short polylines.
+juce::Path gearOutline (juce::Point<float> centre, float outer, float inner)
+{
+    const auto at = [centre] (float radius, float angle)
+    {
+        return juce::Point<float> { centre.x + radius * std::cos (angle), centre.y + radius * std::sin (angle) };
+    };
+
+    constexpr float pitch = juce::MathConstants<float>::twoPi / numTeeth;
+    constexpr float gapWidth = pitch - 2.0f * halfTooth;
+
+    juce::Path path;
+
+    for (int i = 0; i < numTeeth; ++i)
+    {
+        const float c = static_cast<float> (i) * pitch;
+
+        for (int k = 0; k <= arcSteps; ++k)
+        {
+            const auto p = at (outer, c - halfTooth + static_cast<float> (k) * (2.0f * halfTooth) / arcSteps);
+            if (i == 0 && k == 0)
+                path.startNewSubPath (p);
+            else
+                path.lineTo (p);
+        }
+
+        path.lineTo (at (inner, c + halfTooth));
+
+        for (int k = 1; k <= arcSteps; ++k)
+            path.lineTo (at (inner, c + halfTooth + static_cast<float> (k) * gapWidth / arcSteps));
+
+        path.lineTo (at (outer, c + pitch - halfTooth));
+    }
+
+    path.closeSubPath();
+    return path;
+}
+} // namespace
+
+void GearButton::mouseEnter (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void GearButton::mouseExit (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void GearButton::mouseDown (const juce::MouseEvent&)
+{
+    if (onClick)
+        onClick();
+}
+
+void GearButton::paint (juce::Graphics& g)
+{
+    paintGear (g, isMouseOver (false));
+}
+
+void GearButton::paintGear (juce::Graphics& g, bool hovered) const
+{
+    const auto s = static_cast<float> (juce::jmin (getWidth(), getHeight()));
+    const juce::Point<float> centre { static_cast<float> (getWidth()) / 2.0f, static_cast<float> (getHeight()) / 2.0f };
+
+    g.setColour (hovered ? QuorvelAudio::Colors::textLabel : idleColour);
+    g.fillPath (gearOutline (centre, 0.44f * s, 0.28f * s));
+
+    const float hole = 0.13f * s;
+    g.setColour (QuorvelAudio::Colors::bgShellTop);
+    g.fillEllipse (centre.x - hole, centre.y - hole, 2.0f * hole, 2.0f * hole);
+}

@@ -1,0 +1,351 @@
+#include "KelvoEngineEditor.h"
+
+#include "KelvoEngineProcessor.h"
+#include "ParameterLayout.h"
+#include "QuorvelAudio/Theme.h"
+
+namespace Colors = QuorvelAudio::Colors;
+namespace Fonts = QuorvelAudio::Fonts;
+namespace IDs = ParameterLayout::IDs;
+
+namespace
+{
+constexpr int editorWidth = 520;
+constexpr int editorHeight = 540;
+constexpr int repaintIntervalMs = 33;
+
+constexpr int numAuditionModes = 3; // Impact, Tone, Delta; choice 0 is Full
+
+const juce::Colour gripColour { 0xFF121C26 };
+
+juce::Font readoutFont (bool large)
+{
+    return QuorvelAudio::makeFont (QuorvelAudio::FontLoader::getDMSansTypeface(), large ? 17.0f : 15.0f, -0.01f);
+}
+
+juce::Font largeCaptionFont()
+{
+    return QuorvelAudio::makeFont (QuorvelAudio::FontLoader::getDMSansTypeface(), 13.0f, 0.12f);
+}
+
+void drawTextIn (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
+                 juce::Rectangle<float> area, juce::Justification justification)
+{
+    g.setColour (colour);
+    g.setFont (font);
+    g.drawText (text, area, justification, true);
+}
+
+// Where the version text starts: just after the title's last glyph.
+int versionX (const juce::Font& titleFont, const juce::String& title)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (titleFont, title, 0.0f, 0.0f, 1.0e10f, false);
+    return static_cast<int> (glyphs.getBoundingBox (0, -1, false).getWidth()) + 30;
+}
+} // namespace
+
+//==============================================================================
+KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processorRef (p),
+      impactPanel ("IMPACT", Colors::warm),
+      tonePanel ("TONE", Colors::teal)
+{
+    setLookAndFeel (&softwareLookAndFeel);
+
+    setUpKnobs();
+    setUpGainMatchButton();
+
+    addAndMakeVisible (impactPanel);
+    addAndMakeVisible (tonePanel);
+
+    auditionValue = processorRef.parameters.getRawParameterValue (IDs::audition);
+    setUpAuditionButtons();
+
+    gearButton.onClick = [this] { settingsOverlay.setVisible (true); };
+    addAndMakeVisible (gearButton);
+
+    resetButton.setColour (juce::TextButton::buttonColourId, Colors::bgShellMid);
+    resetButton.setColour (juce::TextButton::textColourOffId, Colors::textLabel);
+    resetButton.onClick = [this] { resetAllParameters(); };
+    addAndMakeVisible (resetButton);
+
+    addChildComponent (settingsOverlay);
+    settingsOverlay.onClose = [this] { repaint(); };
+    // A programmatic click is posted to the message queue and flashes RESET.
+    settingsOverlay.onResetAll = [this] { resetButton.triggerClick(); };
+
+    // The box's items are in the parameter's choice order: Off, 2x, 4x.
+    oversamplingAttachment = std::make_unique<ComboBoxAttachment> (processorRef.parameters, IDs::oversampling,
+                                                                   settingsOverlay.oversamplingBox);
+
+    setSize (editorWidth, editorHeight);
+    startTimer (repaintIntervalMs);
+}
+
+KelvoEngineEditor::~KelvoEngineEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void KelvoEngineEditor::setUpKnobs()
+{
+    const struct
+    {
+        juce::Slider& knob;
+        std::unique_ptr<SliderAttachment>& attachment;
+        const juce::String& parameterID;
+        juce::Colour fill;
+    } knobs[] = {
+        { inputGainKnob, inputGainAttachment, IDs::inputGain, Colors::teal },
+        { outputGainKnob, outputGainAttachment, IDs::outputGain, Colors::teal },
+        { mixKnob, mixAttachment, IDs::mix, Colors::teal },
+        { impactKnob, impactAttachment, IDs::impact, Colors::warm },
+        { toneKnob, toneAttachment, IDs::tone, Colors::teal },
+        { impactFreqKnob, impactFreqAttachment, IDs::impactFreq, Colors::warm },
+        { toneFreqKnob, toneFreqAttachment, IDs::toneFreq, Colors::teal },
+        { focusKnob, focusAttachment, IDs::focus, Colors::mint },
+        { rangeKnob, rangeAttachment, IDs::range, Colors::rose },
+    };
+
+    for (const auto& k : knobs)
+    {
+        k.knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        k.knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        k.knob.setColour (juce::Slider::textBoxTextColourId, Colors::textValue);
+        k.knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+        k.knob.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+        addAndMakeVisible (k.knob);
+        k.knob.setColour (juce::Slider::rotarySliderFillColourId, k.fill);
+    }
+
+    // The attachment brings the parameter's range, text conversion and
+    // double-click reset to its default.
+    for (const auto& k : knobs)
+        k.attachment = std::make_unique<SliderAttachment> (processorRef.parameters, k.parameterID, k.knob);
+}
+
+void KelvoEngineEditor::setUpGainMatchButton()
+{
+    gainMatchButton.setButtonText ("GAIN MATCH");
+    gainMatchButton.setClickingTogglesState (true);
+    // The flag outlives every editor, so a re-opened window shows what the audio does.
+    gainMatchButton.setToggleState (processorRef.engine.gainMatchEnabled.load (std::memory_order_relaxed),
+                                    juce::dontSendNotification);
+    gainMatchButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    gainMatchButton.setColour (juce::TextButton::buttonOnColourId, Colors::mint);
+    gainMatchButton.setColour (juce::TextButton::textColourOffId, Colors::textLabel);
+    gainMatchButton.setColour (juce::TextButton::textColourOnId, Colors::bgDeep);
+    gainMatchButton.onClick = [this]
+    {
+        processorRef.engine.gainMatchEnabled.store (gainMatchButton.getToggleState(), std::memory_order_relaxed);
+    };
+    addAndMakeVisible (gainMatchButton);
+}
+
+void KelvoEngineEditor::setUpAuditionButtons()
+{
+    int mode = 1;
+
+    for (auto* button : { &impactAuditionButton, &toneAuditionButton, &deltaAuditionButton })
+    {
+        addAndMakeVisible (*button);
+        button->setColour (juce::TextButton::buttonColourId, Colors::bgInput);
+        button->setColour (juce::TextButton::textColourOffId, Colors::textLabel);
+        button->onClick = [this, m = mode++] { clickAudition (m); };
+    }
+}
+
+//==============================================================================
+void KelvoEngineEditor::clickAudition (int mode)
+{
+    auto* audition = processorRef.parameters.getParameter (IDs::audition);
+    if (audition == nullptr)
+        return;
+
+    const int current = auditionValue != nullptr ? static_cast<int> (auditionValue->load()) : 0;
+
+    // Clicking the active mode again returns to Full (choice 0).
+    audition->setValueNotifyingHost (current == mode ? 0.0f
+                                                     : static_cast<float> (mode) / static_cast<float> (numAuditionModes));
+}
+
+void KelvoEngineEditor::resetAllParameters()
+{
+    for (auto* parameter : processorRef.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+}
+
+void KelvoEngineEditor::timerCallback()
+{
+    repaint();
+}
+
+//==============================================================================
+void KelvoEngineEditor::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    gearButton.setBounds (w - 42, 9, 22, 22);
+    resetButton.setBounds (w - 104, 8, 48, 24);
+    settingsOverlay.setBounds (0, 0, w, h);
+
+    inputGainKnob.setBounds (20, 106, 62, 62);
+    mixKnob.setBounds (w - 82, 106, 62, 62);
+    outputGainKnob.setBounds (w - 156, 106, 62, 62);
+
+    // Three buttons of 52 with gaps of 4, centred.
+    const int row = (w - 164) / 2;
+    impactAuditionButton.setBounds (row, 126, 52, 18);
+    toneAuditionButton.setBounds (row + 56, 126, 52, 18);
+    deltaAuditionButton.setBounds (row + 112, 126, 52, 18);
+
+    gainMatchButton.setBounds (mixKnob.getX() + mixKnob.getWidth() / 2 - 36, 188, 72, 16);
+
+    focusKnob.setBounds (w / 2 - 48, 210, 36, 36);
+    rangeKnob.setBounds (w / 2 + 12, 210, 36, 36);
+
+    const int panelWidth = (w - 36) / 2;
+    impactPanel.setBounds (14, 276, panelWidth, 245);
+    tonePanel.setBounds (panelWidth + 22, 276, panelWidth, 245);
+
+    // In each panel the large knob sits 32 below the top, its frequency knob
+    // 49 below the large knob.
+    const auto placeInPanel = [] (const juce::Component& panel, juce::Slider& large, juce::Slider& frequency)
+    {
+        const int centre = panel.getX() + panel.getWidth() / 2;
+        large.setBounds (centre - 42, panel.getY() + 32, 84, 84);
+        frequency.setBounds (centre - 24, large.getBottom() + 49, 48, 48);
+    };
+    placeInPanel (impactPanel, impactKnob, impactFreqKnob);
+    placeInPanel (tonePanel, toneKnob, toneFreqKnob);
+}
+
+//==============================================================================
+void KelvoEngineEditor::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    g.setGradientFill (juce::ColourGradient (Colors::bgShellTop, 0.0f, 0.0f, Colors::bgShellBottom, 0.0f, h, false));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 12.0f);
+
+    g.setColour (Colors::borderShell);
+    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 12.0f, 1.0f);
+
+    paintHeader (g);
+
+    drawKnobLabel (g, inputGainKnob, {}, false, "dB");
+    drawKnobLabel (g, outputGainKnob, {}, false, "dB");
+    drawKnobLabel (g, mixKnob, {}, false, "%");
+
+    const auto first = impactAuditionButton.getBounds();
+    const auto last = deltaAuditionButton.getBounds();
+    drawTextIn (g, "AUDITION", Fonts::label(), Colors::textMuted,
+                juce::Rectangle<int> (first.getX(), first.getY() - 14, last.getRight() - first.getX(), 12).toFloat(),
+                juce::Justification::centred);
+
+    tintAuditionButtons();
+
+    // A hairline across the window that fades out towards both sides.
+    juce::ColourGradient fade (juce::Colours::transparentBlack, 0.0f, 188.0f, juce::Colours::transparentBlack, w, 188.0f, false);
+    fade.addColour (0.35, Colors::borderDivider);
+    fade.addColour (0.65, Colors::borderDivider);
+    g.setGradientFill (fade);
+    g.fillRect (0, 188, getWidth(), 1);
+
+    drawKnobLabel (g, impactKnob, "IMPACT", true, {});
+    drawKnobLabel (g, toneKnob, "TONE", true, {});
+    drawKnobLabel (g, impactFreqKnob, "FREQ", false, "Hz");
+    drawKnobLabel (g, toneFreqKnob, "FREQ", false, "Hz");
+    drawKnobLabel (g, focusKnob, "FOCUS", false, "%");
+    drawKnobLabel (g, rangeKnob, "X-OVER", false, "Hz");
+
+    // Short dividers between each large knob's caption and its frequency knob.
+    g.setColour (Colors::dividerInner);
+    for (const auto& [panel, knob] : { std::pair { &impactPanel, &impactKnob }, std::pair { &tonePanel, &toneKnob } })
+        g.fillRoundedRectangle (static_cast<float> (panel->getX() + panel->getWidth() / 2 - 20),
+                                static_cast<float> (knob->getBottom() + 36), 40.0f, 1.0f, 0.5f);
+
+    // A grip of three pills, centred on the bottom edge.
+    const int grip = (getWidth() - 56) / 2;
+    g.setColour (gripColour);
+    for (const int x : { grip, grip + 23, grip + 46 })
+        g.fillRoundedRectangle (static_cast<float> (x), h - 9.0f, 10.0f, 2.0f, 1.0f);
+}
+
+void KelvoEngineEditor::paintHeader (juce::Graphics& g) const
+{
+    g.setColour (Colors::borderHeader);
+    g.drawLine (0.0f, 40.0f, static_cast<float> (getWidth()), 40.0f, 1.0f);
+
+    // Ten bars of a level profile, centred on the header's middle.
+    constexpr float barHeights[] = { 4, 7, 11, 15, 13, 9, 12, 8, 5, 3 };
+    g.setColour (Colors::logoFill);
+    for (size_t i = 0; i < std::size (barHeights); ++i)
+    {
+        const float height = 19.0f * barHeights[i] / 16.0f;
+        g.fillRoundedRectangle (20.0f + 3.1f * (static_cast<float> (i) + 0.15f), 20.0f - height / 2.0f,
+                                1.705f, height, 0.558f);
+    }
+
+    const auto left = juce::Justification::centredLeft;
+    const auto centred = juce::Justification::centred;
+
+    drawTextIn (g, "QUORVEL AUDIO", Fonts::brand(), Colors::textBrand, { 60.0f, 0.0f, 160.0f, 40.0f }, left);
+
+    const juce::String title ("Kelvo Engine");
+    const auto titleFont = Fonts::title();
+    drawTextIn (g, title, titleFont, Colors::textTitle, { 20.0f, 56.0f, 300.0f, 24.0f }, left);
+    drawTextIn (g, "v1.0", Fonts::version(), Colors::textMuted,
+                { static_cast<float> (versionX (titleFont, title)), 62.0f, 60.0f, 14.0f }, left);
+
+    const auto above = [] (const juce::Slider& knob, int widen)
+    {
+        return juce::Rectangle<int> (knob.getX() - widen, 92, knob.getWidth() + 2 * widen, 14).toFloat();
+    };
+    drawTextIn (g, "IN", Fonts::label(), Colors::textLabel, above (inputGainKnob, 0), centred);
+    drawTextIn (g, "OUT", Fonts::label(), Colors::textLabel, above (outputGainKnob, 0), centred);
+    drawTextIn (g, "DRY / WET", Fonts::label(), Colors::textLabel, above (mixKnob, 10), centred);
+}
+
+void KelvoEngineEditor::tintAuditionButtons()
+{
+    const int active = auditionValue != nullptr ? static_cast<int> (auditionValue->load()) : 0;
+    int mode = 1;
+
+    // Setting an unchanged colour is free; a changed one repaints the button.
+    for (auto* button : { &impactAuditionButton, &toneAuditionButton, &deltaAuditionButton })
+        button->setColour (juce::TextButton::buttonColourId,
+                           mode++ == active ? Colors::warm.withAlpha (static_cast<juce::uint8> (0x4C)) : Colors::bgInput);
+}
+
+juce::String KelvoEngineEditor::readoutText (double value, const juce::String& unit)
+{
+    // Snapping to zero first keeps "-0" from ever showing.
+    const double v = std::abs (value) < 0.05 ? 0.0 : value;
+    const double n = std::round (v);
+    const auto text = std::abs (v - n) < 0.05 ? juce::String (static_cast<juce::int64> (n)) : juce::String (v, 1);
+
+    return unit.isEmpty() ? text : text + " " + unit;
+}
+
+void KelvoEngineEditor::drawKnobLabel (juce::Graphics& g, const juce::Slider& knob, const juce::String& caption,
+                                       bool large, const juce::String& unit)
+{
+    const auto b = knob.getBounds();
+    const int y = b.getBottom() + (large ? 4 : 2);
+
+    drawTextIn (g, readoutText (knob.getValue(), unit), readoutFont (large), Colors::textValue,
+                juce::Rectangle<int> (b.getCentreX() - 30, y, 60, large ? 15 : 13).toFloat(),
+                juce::Justification::centred);
+
+    if (caption.isNotEmpty())
+        drawTextIn (g, caption, large ? largeCaptionFont() : Fonts::label(), Colors::textLabel,
+                    juce::Rectangle<int> (b.getX() - 20, y + (large ? 17 : 14), b.getWidth() + 40, 14).toFloat(),
+                    juce::Justification::centred);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "GearButton.h"
+#include "QuorvelAudio/SectionPanel.h"
+#include "QuorvelAudio/SoftwareLookAndFeel.h"
+#include "SettingsOverlay.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+class KelvoEngineProcessor;
+
+// The plug-in window: nine knobs bound to their parameters, the audition
+// buttons, GAIN MATCH, RESET and a gear that opens the settings overlay, in a
+// fixed 520 x 540 layout. A 33 ms timer repaints it so the painted state
+// follows changes the host makes.
+class KelvoEngineEditor : public juce::AudioProcessorEditor,
+                          public juce::Timer
+{
+public:
+    explicit KelvoEngineEditor (KelvoEngineProcessor&);
+    ~KelvoEngineEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // A knob's value read-out: within 0.05 of an integer prints the integer,
+    // anything else one decimal; a non-empty unit follows after a space.
+    static juce::String readoutText (double value, const juce::String& unit);
+
+private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+
+    void timerCallback() override;
+
+    void setUpKnobs();
+    void setUpGainMatchButton();
+    void setUpAuditionButtons();
+    void clickAudition (int mode);
+    void resetAllParameters();
+    void paintHeader (juce::Graphics&) const;
+    void tintAuditionButtons();
+
+    static void drawKnobLabel (juce::Graphics&, const juce::Slider&, const juce::String& caption,
+                               bool large, const juce::String& unit);
+
+    // Declaration order is destruction order in reverse: every attachment
+    // dies before its control, and the look and feel outlives every child.
+    KelvoEngineProcessor& processorRef;
+    QuorvelAudio::SoftwareLookAndFeel softwareLookAndFeel;
+
+    juce::Slider inputGainKnob, outputGainKnob, mixKnob;
+    std::unique_ptr<SliderAttachment> inputGainAttachment, outputGainAttachment, mixAttachment;
+
+    juce::Slider impactKnob, toneKnob, impactFreqKnob, toneFreqKnob, focusKnob, rangeKnob;
+    std::unique_ptr<SliderAttachment> impactAttachment, toneAttachment, impactFreqAttachment,
+        toneFreqAttachment, focusAttachment, rangeAttachment;
+
+    juce::TextButton impactAuditionButton { "IMPACT" };
+    juce::TextButton toneAuditionButton { "TONE" };
+    juce::TextButton deltaAuditionButton { "DELTA" };
+    std::atomic<float>* auditionValue = nullptr;
+
+    juce::TextButton gainMatchButton;
+
+    QuorvelAudio::SectionPanel impactPanel;
+    QuorvelAudio::SectionPanel tonePanel;
+
+    GearButton gearButton;
+    juce::TextButton resetButton { "RESET" };
+
+    SettingsOverlay settingsOverlay;
+    std::unique_ptr<ComboBoxAttachment> oversamplingAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoEngineEditor)
+};

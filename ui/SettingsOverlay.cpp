@@ -1,0 +1,110 @@
+#include "SettingsOverlay.h"
+
+#include "QuorvelAudio/Theme.h"
+
+namespace Colors = QuorvelAudio::Colors;
+namespace Fonts = QuorvelAudio::Fonts;
+
+SettingsOverlay::SettingsOverlay()
+{
+    setVisible (false);
+    setInterceptsMouseClicks (true, true);
+
+    closeButton.setButtonText (juce::String::charToString (static_cast<juce::juce_wchar> (0x00D7)));
+    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    closeButton.setColour (juce::TextButton::textColourOffId, Colors::textLabel);
+    closeButton.onClick = [this] { close(); };
+    addAndMakeVisible (closeButton);
+
+    oversamplingLabel.setText ("Oversampling", juce::dontSendNotification);
+    oversamplingLabel.setFont (Fonts::button());
+    oversamplingLabel.setColour (juce::Label::textColourId, Colors::textValue);
+    oversamplingLabel.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (oversamplingLabel);
+
+    // Item IDs start at 1; the attachment maps items by index to the choices.
+    oversamplingBox.addItem ("Off", 1);
+    oversamplingBox.addItem ("2x", 2);
+    oversamplingBox.addItem ("4x", 3);
+    oversamplingBox.setSelectedId (1, juce::dontSendNotification);
+    oversamplingBox.setColour (juce::ComboBox::backgroundColourId, Colors::bgInput);
+    oversamplingBox.setColour (juce::ComboBox::textColourId, Colors::textValue);
+    oversamplingBox.setColour (juce::ComboBox::outlineColourId, Colors::borderButton);
+    oversamplingBox.setColour (juce::ComboBox::arrowColourId, Colors::teal);
+    addAndMakeVisible (oversamplingBox);
+
+    resetAllButton.setColour (juce::TextButton::buttonColourId, Colors::bgInput);
+    resetAllButton.setColour (juce::TextButton::textColourOffId, Colors::textLabel);
+    resetAllButton.setColour (juce::TextButton::buttonOnColourId, Colors::teal);
+    resetAllButton.setColour (juce::TextButton::textColourOnId, Colors::bgDeep);
+    resetAllButton.onClick = [this]
+    {
+        if (onResetAll)
+            onResetAll();
+    };
+    addAndMakeVisible (resetAllButton);
+}
+
+juce::Rectangle<int> SettingsOverlay::getPanelBounds() const noexcept
+{
+    return { (getWidth() - panelWidth) / 2, (getHeight() - panelHeight) / 2, panelWidth, panelHeight };
+}
+
+void SettingsOverlay::close()
+{
+    setVisible (false);
+
+    if (onClose)
+        onClose();
+}
+
+void SettingsOverlay::mouseDown (const juce::MouseEvent& e)
+{
+    // Rectangle::contains counts the left and top edges in, the right and bottom out.
+    if (! getPanelBounds().contains (e.getPosition()))
+        close();
+}
+
+void SettingsOverlay::resized()
+{
+    const auto panel = getPanelBounds();
+    const auto at = [panel] (int x, int y, int w, int h) { return juce::Rectangle<int> (panel.getX() + x, panel.getY() + y, w, h); };
+
+    closeButton.setBounds (at (290, 8, 22, 22));
+    oversamplingLabel.setBounds (at (24, 50, 110, 24));
+    oversamplingBox.setBounds (at (140, 50, 140, 24));
+    resetAllButton.setBounds (at (65, 100, 190, 30));
+}
+
+void SettingsOverlay::paint (juce::Graphics& g)
+{
+    const auto panel = getPanelBounds().toFloat();
+    const float px = panel.getX();
+    const float py = panel.getY();
+
+    g.fillAll (Colors::bgDeep.withAlpha (static_cast<juce::uint8> (0xB2)));
+
+    g.setColour (Colors::bgShellTop);
+    g.fillRoundedRectangle (panel, 8.0f);
+    g.setColour (Colors::borderShell);
+    g.drawRoundedRectangle (panel, 8.0f, 1.0f);
+
+    const auto line = [&g, px] (const juce::String& text, const juce::Font& font, juce::Colour colour, float y, float h)
+    {
+        g.setColour (colour);
+        g.setFont (font);
+        g.drawText (text, juce::Rectangle<float> (px, y, panelWidth, h), juce::Justification::centred, true);
+    };
+
+    line ("SETTINGS", Fonts::label(), Colors::textTitle, py + 14.0f, 20.0f);
+
+    constexpr float dividerOffset = 170.0f;
+    g.setColour (Colors::borderSection);
+    g.drawLine (px + 20.0f, py + dividerOffset, px + 300.0f, py + dividerOffset, 1.0f);
+
+    const float t = py + dividerOffset + 12.0f;
+    line ("QUORVEL AUDIO", Fonts::brand(), Colors::textBrand, t, 18.0f);
+    line ("Kelvo Engine", Fonts::button(), Colors::textTitle, t + 22.0f, 16.0f);
+    line ("v1.0", Fonts::version(), Colors::textMuted, t + 40.0f, 14.0f);
+    line ("Designed by the Quorvel Audio team", Fonts::label(), Colors::textLabel, t + 56.0f, 14.0f);
+}
