@@ -1,0 +1,179 @@
+// kelvo-render, run as a user would run it: a child process with arguments.
+
+#include "support/ScopedHome.h"
+#include "support/TestSignals.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+using namespace kelvo::test;
+
+namespace
+{
+struct Result
+{
+    int exitCode;
+    juce::String output; // stdout and stderr together
+};
+
+Result run (const juce::StringArray& args)
+{
+    juce::StringArray command { KELVO_RENDER };
+    command.addArray (args);
+
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        throw std::runtime_error ("cannot start kelvo-render");
+
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return { static_cast<int> (process.getExitCode()), output };
+}
+
+class Renderer : public testing::Test
+{
+protected:
+    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
+
+    void writeWav (const char* name, const juce::AudioBuffer<float>& audio, double rate = 48000.0) const
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (folder.getChildFile (name));
+        ASSERT_TRUE (stream->openedOk());
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            stream.get(), rate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> read (const char* name) const
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (folder.getChildFile (name)));
+    }
+
+    // Names in the folder, so a test can see that nothing was left behind.
+    juce::StringArray contents() const
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    ScopedHome home; // a fresh temporary folder
+    const juce::File& folder = home.path();
+};
+} // namespace
+
+TEST_F (Renderer, DemoRendersWithAPlot)
+{
+    const auto result = run ({ "--demo", path ("demo.wav"), "--plot", path ("demo.png"), "--set", "impact=60" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto reader = read ("demo.wav");
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 48000.0);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->lengthInSamples, 8 * 48000);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+
+    const auto plot = juce::ImageFileFormat::loadFrom (folder.getChildFile ("demo.png"));
+    EXPECT_EQ (plot.getWidth(), 1200);
+    EXPECT_EQ (plot.getHeight(), 720);
+
+    for (const char* expected : { "input   peak", "output  peak", "real time", "demo.png" })
+        EXPECT_TRUE (result.output.contains (expected)) << expected << "\n" << result.output;
+}
+
+TEST_F (Renderer, SavedStateReproducesTheRenderBitForBit)
+{
+    const auto first = run ({ "--demo", path ("a.wav"), "--set", "impact=60", "--set", "tone=-40 %",
+                              "--set", "range=150Hz", "--set", "audition=delta", "--save-state", path ("kelvo.state") });
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+
+    const auto second = run ({ "--demo", path ("b.wav"), "--state", path ("kelvo.state") });
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+
+    const auto a = folder.getChildFile ("a.wav"), b = folder.getChildFile ("b.wav");
+    EXPECT_TRUE (a.hasIdenticalContentTo (b));
+
+    const auto third = run ({ "--demo", path ("c.wav") });
+    EXPECT_FALSE (a.hasIdenticalContentTo (folder.getChildFile ("c.wav"))) << "the settings did change the sound";
+}
+
+TEST_F (Renderer, MonoFlacInKeepsRateAndChannels)
+{
+    auto mono = kickAndBass (44100.0, 1.0, 1);
+    writeWav ("mono.wav", mono, 44100.0);
+
+    const auto result = run ({ path ("mono.wav"), path ("out.flac"), "--block", "100" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto reader = read ("out.flac");
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ (reader->numChannels, 1u);
+    EXPECT_EQ (reader->lengthInSamples, 44100);
+}
+
+TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
+{
+    writeWav ("in.wav", kickAndBass (48000.0, 0.2));
+    writeWav ("three.wav", whiteNoise (48000.0, 0.1, 3));
+    folder.getChildFile ("text.wav").replaceWithText ("this is not audio");
+    folder.getChildFile ("bad.state").replaceWithText ("not a state");
+    const auto before = contents();
+
+    struct Case { const char* name; juce::StringArray args; const char* message; int exitCode; };
+    const Case cases[] = {
+        { "unknown parameter", { path ("in.wav"), path ("out.wav"), "--set", "punch=3" }, "unknown parameter 'punch' (valid: inputGain, outputGain, mix", 2 },
+        { "out of range", { path ("in.wav"), path ("out.wav"), "--set", "impact=300" }, "out of range (-100 to 100 %)", 2 },
+        { "not a number", { path ("in.wav"), path ("out.wav"), "--set", "focus=lots" }, "focus needs a number", 2 },
+        { "unknown choice", { path ("in.wav"), path ("out.wav"), "--set", "audition=Loud" }, "must be one of Full, Impact, Tone, Delta", 2 },
+        { "missing input", { path ("nothing.wav"), path ("out.wav") }, "no such file", 1 },
+        { "unreadable input", { path ("text.wav"), path ("out.wav") }, "not a WAV, AIFF, FLAC or Ogg file", 1 },
+        { "three channels", { path ("three.wav"), path ("out.wav") }, "has 3 channels", 1 },
+        { "no such output folder", { path ("in.wav"), path ("missing/out.wav") }, "no such folder", 1 },
+        { "unsupported output type", { path ("in.wav"), path ("out.mp3") }, "use a .wav or .flac", 1 },
+        { "output is a folder", { path ("in.wav"), folder.getFullPathName() }, "cannot write", 1 },
+        { "not a state file", { path ("in.wav"), path ("out.wav"), "--state", path ("bad.state") }, "is not a Kelvo Engine state", 1 },
+        { "block size", { path ("in.wav"), path ("out.wav"), "--block", "0" }, "--block needs a whole number", 2 },
+        { "gain match switch", { path ("in.wav"), path ("out.wav"), "--gain-match", "maybe" }, "--gain-match takes on or off", 2 },
+        { "missing output", { path ("in.wav") }, "expected an input and an output file", 2 },
+        { "unknown option", { path ("in.wav"), path ("out.wav"), "--loud" }, "unknown option --loud", 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto result = run (c.args);
+        EXPECT_EQ (result.exitCode, c.exitCode);
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        EXPECT_EQ (result.output.trim().indexOfChar ('\n'), -1) << "one line: " << result.output;
+        EXPECT_EQ (contents(), before) << "nothing written, nothing left behind";
+    }
+}
+
+TEST_F (Renderer, FailedRenderLeavesAnExistingOutputAlone)
+{
+    const auto out = folder.getChildFile ("out.wav");
+    out.replaceWithText ("an earlier render");
+
+    const auto result = run ({ path ("missing.wav"), out.getFullPathName() });
+
+    EXPECT_NE (result.exitCode, 0);
+    EXPECT_EQ (out.loadFileAsString(), "an earlier render");
+}
+
+TEST_F (Renderer, HelpDescribesTheOptions)
+{
+    const auto result = run ({ "--help" });
+    EXPECT_EQ (result.exitCode, 0);
+    for (const char* option : { "--demo", "--set ID=VALUE", "--state", "--save-state", "--block", "--gain-match", "--plot" })
+        EXPECT_TRUE (result.output.contains (option)) << option;
+}

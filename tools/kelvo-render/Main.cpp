@@ -1,0 +1,345 @@
+// kelvo-render: runs audio files (or the built-in demo) offline through the
+// real Kelvo Engine processor, in host-sized blocks.
+
+#include "DemoSignal.h"
+#include "KelvoEngineProcessor.h"
+#include "ParameterAssignment.h"
+#include "ParameterLayout.h"
+#include "RenderAnalysis.h"
+#include "RenderOptions.h"
+#include "WaveformPlot.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+constexpr double progressMinimumSeconds = 3.0;
+constexpr int plotColumns = 1000;
+
+struct ToolError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+juce::String describe (const juce::File& f) { return "'" + f.getFullPathName() + "'"; }
+
+//==============================================================================
+// Where the audio comes from: a file reader or the generated demo.
+class Source
+{
+public:
+    explicit Source (const juce::File& file)
+    {
+        formats.registerBasicFormats();
+        if (! file.existsAsFile())
+            throw ToolError ("cannot read " + describe (file).toStdString() + ": no such file");
+
+        reader.reset (formats.createReaderFor (file));
+        if (reader == nullptr)
+            throw ToolError ("cannot read " + describe (file).toStdString()
+                             + ": not a WAV, AIFF, FLAC or Ogg file, or damaged");
+
+        sampleRate = reader->sampleRate;
+        numChannels = static_cast<int> (reader->numChannels);
+        length = reader->lengthInSamples;
+        name = file.getFileName();
+    }
+
+    Source() : demo (DemoSignal::generate())
+    {
+        sampleRate = DemoSignal::sampleRate;
+        numChannels = demo.getNumChannels();
+        length = demo.getNumSamples();
+        name = "the built-in demo";
+    }
+
+    void read (juce::AudioBuffer<float>& buffer, juce::int64 position, int numSamples)
+    {
+        if (reader != nullptr)
+        {
+            reader->read (&buffer, 0, numSamples, position, true, numChannels > 1);
+            return;
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, demo, ch, static_cast<int> (position), numSamples);
+    }
+
+    double sampleRate = 0.0;
+    int numChannels = 0;
+    juce::int64 length = 0;
+    juce::String name;
+
+private:
+    juce::AudioFormatManager formats;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::AudioBuffer<float> demo;
+};
+
+//==============================================================================
+// Writes next to the target and renames only once everything succeeded, so a
+// failed render never leaves a partial or corrupt file behind.
+class SafeOutput
+{
+public:
+    explicit SafeOutput (const juce::File& target) : temporary (target)
+    {
+        if (! target.getParentDirectory().isDirectory())
+            throw ToolError ("cannot write " + describe (target).toStdString() + ": no such folder");
+    }
+
+    std::unique_ptr<juce::FileOutputStream> open() const
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        if (! stream->openedOk())
+            throw ToolError ("cannot write " + describe (temporary.getTargetFile()).toStdString() + ": "
+                             + stream->getStatus().getErrorMessage().toStdString());
+        return stream;
+    }
+
+    void commit()
+    {
+        if (! temporary.overwriteTargetFileWithTemporary())
+            throw ToolError ("cannot write " + describe (temporary.getTargetFile()).toStdString());
+    }
+
+private:
+    juce::TemporaryFile temporary;
+};
+
+void writeBytes (const juce::File& target, const void* data, size_t size)
+{
+    SafeOutput out (target);
+    {
+        auto stream = out.open();
+        if (! stream->write (data, size) || (stream->flush(), ! stream->getStatus().wasOk()))
+            throw ToolError ("cannot write " + describe (target).toStdString());
+    }
+    out.commit();
+}
+
+std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& target,
+                                                       std::unique_ptr<juce::FileOutputStream> stream,
+                                                       double sampleRate,
+                                                       int numChannels)
+{
+    std::unique_ptr<juce::AudioFormat> format;
+    int bits = 0;
+
+    if (target.hasFileExtension ("wav"))
+    {
+        format = std::make_unique<juce::WavAudioFormat>();
+        bits = 32; // float: boosts above full scale survive
+    }
+    else if (target.hasFileExtension ("flac"))
+    {
+        format = std::make_unique<juce::FlacAudioFormat>();
+        bits = 24;
+    }
+    else
+    {
+        throw ToolError ("cannot write " + describe (target).toStdString() + ": use a .wav or .flac file name");
+    }
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (numChannels), bits, {}, 0));
+    if (writer == nullptr)
+        throw ToolError ("cannot write " + describe (target).toStdString() + " at " + std::to_string (sampleRate)
+                         + " Hz with " + std::to_string (bits) + " bits");
+
+    stream.release(); // the writer owns it now
+    return writer;
+}
+
+//==============================================================================
+void loadState (KelvoEngineProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock blob;
+    if (! file.loadFileAsData (blob))
+        throw ToolError ("cannot read state " + describe (file).toStdString());
+
+    // The processor ignores foreign blobs silently, as a host expects; here
+    // the user should know.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Parameters"))
+        throw ToolError (describe (file).toStdString() + " is not a Kelvo Engine state");
+
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+}
+
+void configure (KelvoEngineProcessor& processor, const RenderOptions& options)
+{
+    if (options.stateIn != juce::File())
+        loadState (processor, options.stateIn);
+
+    for (const auto& text : options.assignments)
+    {
+        juce::String error;
+        const auto assignment = ParameterAssignment::parse (text, processor.parameters, error);
+        if (! assignment.has_value())
+            throw UsageError (error.toStdString());
+        assignment->applyTo (processor.parameters);
+    }
+
+    if (options.gainMatch.has_value())
+        processor.engine.gainMatchEnabled = *options.gainMatch;
+}
+
+void setChannelLayout (KelvoEngineProcessor& processor, int numChannels)
+{
+    if (numChannels != 1 && numChannels != 2)
+        throw ToolError ("the input has " + std::to_string (numChannels)
+                         + " channels; Kelvo Engine takes mono or stereo");
+
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    processor.setBusesLayout (layout);
+}
+
+//==============================================================================
+class ProgressBar
+{
+public:
+    explicit ProgressBar (bool enabled) : shown (enabled) {}
+
+    void update (double fraction)
+    {
+        const auto percent = static_cast<int> (fraction * 100.0);
+        if (! shown || percent == lastPercent)
+            return;
+
+        lastPercent = percent;
+        constexpr int width = 40;
+        const int filled = percent * width / 100;
+        std::fprintf (stderr, "\r  rendering [%s%s] %3d%%", std::string (static_cast<size_t> (filled), '#').c_str(),
+                      std::string (static_cast<size_t> (width - filled), '.').c_str(), percent);
+        std::fflush (stderr);
+    }
+
+    ~ProgressBar()
+    {
+        if (shown)
+            std::fprintf (stderr, "\r%60s\r", "");
+    }
+
+private:
+    bool shown;
+    int lastPercent = -1;
+};
+
+int render (const RenderOptions& options)
+{
+    KelvoEngineProcessor processor;
+    configure (processor, options);
+
+    auto source = options.demo ? Source() : Source (options.input);
+    setChannelLayout (processor, source.numChannels);
+
+    if (options.stateOut != juce::File())
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        writeBytes (options.stateOut, blob.getData(), blob.getSize());
+    }
+
+    SafeOutput output (options.output);
+    auto writer = createWriter (options.output, output.open(), source.sampleRate, source.numChannels);
+
+    const int blockSize = options.blockSize;
+    processor.prepareToPlay (source.sampleRate, blockSize);
+
+    const float crossover = processor.parameters.getRawParameterValue (ParameterLayout::IDs::range)->load();
+    RenderAnalysis analysis (source.sampleRate, source.numChannels, source.length, crossover, plotColumns);
+    LevelMeter inputMeter, outputMeter;
+    ProgressBar progress (isatty (STDERR_FILENO) && source.length > progressMinimumSeconds * source.sampleRate);
+
+    juce::AudioBuffer<float> input (source.numChannels, blockSize);
+    juce::AudioBuffer<float> buffer (source.numChannels, blockSize);
+    juce::MidiBuffer midi;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    for (juce::int64 position = 0; position < source.length; position += blockSize)
+    {
+        const auto n = static_cast<int> (std::min<juce::int64> (blockSize, source.length - position));
+        input.setSize (source.numChannels, n, false, false, true);
+        buffer.setSize (source.numChannels, n, false, false, true);
+        source.read (input, position, n);
+        buffer.makeCopyOf (input, true);
+
+        processor.processBlock (buffer, midi);
+
+        inputMeter.add (input, n);
+        outputMeter.add (buffer, n);
+        analysis.add (input, buffer, n);
+        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
+            throw ToolError ("cannot write " + describe (options.output).toStdString() + ": disk full?");
+        progress.update (static_cast<double> (position + n) / static_cast<double> (source.length));
+    }
+
+    const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    writer.reset(); // flushes and closes the file before it is renamed
+    output.commit();
+
+    if (options.plot != juce::File())
+    {
+        const auto title = "Kelvo Engine: " + source.name + " -> " + options.output.getFileName();
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream (WaveformPlot::draw (analysis, title), png);
+        writeBytes (options.plot, png.getData(), png.getDataSize());
+    }
+
+    const double seconds = static_cast<double> (source.length) / source.sampleRate;
+    std::printf ("Rendered %s: %.2f s, %.0f Hz, %s, blocks of %d\n", source.name.toRawUTF8(), seconds,
+                 source.sampleRate, source.numChannels == 1 ? "mono" : "stereo", blockSize);
+    std::printf ("  input   peak %6.1f dBFS   RMS %6.1f dBFS\n", inputMeter.peakDb(), inputMeter.rmsDb());
+    std::printf ("  output  peak %6.1f dBFS   RMS %6.1f dBFS\n", outputMeter.peakDb(), outputMeter.rmsDb());
+    std::printf ("  time %.2f s (%.0fx real time)\n", elapsed, elapsed > 0.0 ? seconds / elapsed : 0.0);
+    std::printf ("  audio: %s\n", options.output.getFullPathName().toRawUTF8());
+    if (options.plot != juce::File())
+        std::printf ("  plot:  %s\n", options.plot.getFullPathName().toRawUTF8());
+    if (options.stateOut != juce::File())
+        std::printf ("  state: %s\n", options.stateOut.getFullPathName().toRawUTF8());
+    if (options.output.hasFileExtension ("flac") && outputMeter.peakDb() > 0.0f)
+        std::printf ("  note: the output peaks above full scale and is clipped in FLAC; use .wav to keep it\n");
+
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    // The parameter tree runs a timer and the plot draws text: both want the
+    // message manager.
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        const auto options = RenderOptions::parse (args);
+        if (options.help)
+        {
+            std::fputs (RenderOptions::usage(), stdout);
+            return 0;
+        }
+        return render (options);
+    }
+    catch (const UsageError& e)
+    {
+        std::fprintf (stderr, "kelvo-render: %s (see kelvo-render --help)\n", e.what());
+        return 2;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "kelvo-render: %s\n", e.what());
+        return 1;
+    }
+}

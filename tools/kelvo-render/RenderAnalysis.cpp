@@ -1,0 +1,86 @@
+#include "RenderAnalysis.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+float toDb (double power) noexcept
+{
+    return power > 0.0 ? static_cast<float> (10.0 * std::log10 (power)) : -std::numeric_limits<float>::infinity();
+}
+} // namespace
+
+void LevelMeter::add (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const float* x = buffer.getReadPointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            peak = std::max (peak, std::abs (x[i]));
+            sumOfSquares += static_cast<double> (x[i]) * x[i];
+        }
+    }
+    count += static_cast<juce::int64> (numSamples) * buffer.getNumChannels();
+}
+
+float LevelMeter::peakDb() const noexcept { return toDb (static_cast<double> (peak) * peak); }
+
+float LevelMeter::rmsDb() const noexcept
+{
+    return count > 0 ? toDb (sumOfSquares / static_cast<double> (count)) : toDb (0.0);
+}
+
+//==============================================================================
+RenderAnalysis::RenderAnalysis (double rate, int channels, juce::int64 frames, float crossoverHz, int numColumns)
+    : sampleRate (rate),
+      numChannels (channels),
+      totalFrames (std::max<juce::int64> (frames, 1)),
+      overview (static_cast<size_t> (numColumns)),
+      sliceLength (std::max (1, static_cast<int> (levelSliceSeconds * rate)))
+{
+    for (auto* filter : { &inLowpass, &outLowpass })
+    {
+        filter->prepare ({ rate, 4096, static_cast<juce::uint32> (channels) });
+        filter->setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+        filter->setCutoffFrequency (crossoverHz);
+    }
+}
+
+void RenderAnalysis::add (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i, ++position)
+    {
+        const auto index = std::min (position * static_cast<juce::int64> (overview.size()) / totalFrames,
+                                     static_cast<juce::int64> (overview.size()) - 1);
+        auto& column = overview[static_cast<size_t> (index)];
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float in = input.getSample (ch, i);
+            const float out = output.getSample (ch, i);
+            column.inMin = std::min (column.inMin, in);
+            column.inMax = std::max (column.inMax, in);
+            column.outMin = std::min (column.outMin, out);
+            column.outMax = std::max (column.outMax, out);
+
+            const float lowIn = inLowpass.processSample (ch, in);
+            const float lowOut = outLowpass.processSample (ch, out);
+            sliceIn += static_cast<double> (lowIn) * lowIn;
+            sliceOut += static_cast<double> (lowOut) * lowOut;
+        }
+
+        if (++sliceFill == sliceLength)
+            closeSlice();
+    }
+}
+
+void RenderAnalysis::closeSlice()
+{
+    const float inDb = toDb (sliceIn / (sliceLength * numChannels));
+    const float outDb = toDb (sliceOut / (sliceLength * numChannels));
+    lowBandChange.push_back (inDb > silentLowBandDb ? outDb - inDb : std::numeric_limits<float>::quiet_NaN());
+    sliceIn = sliceOut = 0.0;
+    sliceFill = 0;
+}
