@@ -1,0 +1,73 @@
+#include "SnapshotRequest.h"
+
+#include "KelvoEngineProcessor.h"
+#include "ParameterAssignment.h"
+
+#include <vector>
+
+std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& args, juce::String& error)
+{
+    SnapshotRequest request;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        if (arg == "--overlay")
+        {
+            request.showOverlay = true;
+        }
+        else if (arg == "--set")
+        {
+            if (i + 1 >= args.size())
+            {
+                error = "--set needs ID=VALUE";
+                return std::nullopt;
+            }
+
+            request.assignments.add (args[++i]);
+        }
+        else if (arg.startsWith ("-"))
+        {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+        else if (request.output != juce::File())
+        {
+            error = "more than one output file: '" + arg + "'";
+            return std::nullopt;
+        }
+        else
+        {
+            request.output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+        }
+    }
+
+    if (request.output == juce::File())
+    {
+        error = "no output file given";
+        return std::nullopt;
+    }
+
+    return request;
+}
+
+juce::String SnapshotRequest::applyTo (KelvoEngineProcessor& processor) const
+{
+    std::vector<ParameterAssignment> checked;
+    juce::String error;
+
+    for (const auto& text : assignments)
+    {
+        const auto assignment = ParameterAssignment::parse (text, processor.parameters, error);
+        if (! assignment)
+            return error;
+
+        checked.push_back (*assignment);
+    }
+
+    for (const auto& assignment : checked)
+        assignment.applyTo (processor.parameters);
+
+    return {};
+}

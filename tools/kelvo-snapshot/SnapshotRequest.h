@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+class KelvoEngineProcessor;
+
+// What kelvo-snapshot was asked for on its command line:
+//   OUT.png [--set ID=VALUE]... [--overlay]
+struct SnapshotRequest
+{
+    juce::File output;
+    juce::StringArray assignments; // "ID=VALUE", in the order given
+    bool showOverlay = false;
+
+    // The request, or nothing with a one-line reason in `error`.
+    static std::optional<SnapshotRequest> parse (const juce::StringArray& args, juce::String& error);
+
+    // Sets every parameter asked for, or none: returns a one-line reason on
+    // the first unknown ID or unusable value, else an empty string.
+    juce::String applyTo (KelvoEngineProcessor&) const;
+};
