@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# kelvo-snapshot's command line: good requests write a 520 x 540 PNG, bad ones
+# fail with one line on stderr and no file.
+#
+# usage: snapshot_cli_test.sh KELVO_SNAPSHOT
+set -euo pipefail
+
+snapshot=${1:?usage: snapshot_cli_test.sh KELVO_SNAPSHOT}
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-snapshot.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" # the processor ensures its preset folder there
+mkdir -p "$HOME"
+
+failures=0
+check() { echo "$1"; [ "$2" = ok ] || failures=$((failures + 1)); }
+
+pixel() { convert "$1" -alpha off -format "%[hex:p{$2,$3}]" info:; }
+
+# good ARGS...: a 520 x 540 PNG, kept as last.png
+good() {
+    rm -f "$work/out.png"
+    if timeout 60 "$snapshot" "$work/out.png" "$@" 2>"$work/err" \
+        && [ "$(identify -format '%w x %h' "$work/out.png" 2>/dev/null)" = "520 x 540" ] && [ ! -s "$work/err" ]; then
+        check "ok: $*" ok
+        mv "$work/out.png" "$work/last.png"
+    else
+        check "FAIL: $* gave no 520 x 540 PNG: $(cat "$work/err")" fail
+    fi
+}
+
+# bad EXPECTED_MESSAGE_PART ARGS...
+bad() {
+    local expected=$1
+    shift
+    rm -f "$work/out.png"
+    local status=0
+    timeout 60 "$snapshot" "$@" 2>"$work/err" || status=$?
+    if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && [ "$(wc -l <"$work/err")" -eq 1 ] \
+        && grep -q "^kelvo-snapshot: .*$expected" "$work/err" && [ ! -e "$work/out.png" ]; then
+        check "ok: $* -> $(cat "$work/err")" ok
+    else
+        check "FAIL: $* (exit $status): $(cat "$work/err")" fail
+    fi
+}
+
+good
+cp "$work/last.png" "$work/default.png"
+
+# The overlay's panel covers (260, 280); the TONE button's left edge is at
+# (237, 135), tinted when audition is Tone.
+good --overlay
+[ "$(pixel "$work/last.png" 260 280)" = "162430" ] && check "ok: the overlay is shown" ok || check "FAIL: no overlay" fail
+good --set audition=Tone --set inputGain=-3.5 --set range=250
+[ "$(pixel "$work/last.png" 237 135)" != "$(pixel "$work/default.png" 237 135)" ] \
+    && check "ok: the settings are applied" ok || check "FAIL: --set made no difference" fail
+good --set oversampling=4x --set mix=37.5 --overlay
+
+bad "no output file" 
+bad "no output file" --overlay
+bad "unknown option '--bogus'" "$work/out.png" --bogus
+bad "more than one output file" "$work/out.png" "$work/other.png"
+bad "needs ID=VALUE" "$work/out.png" --set
+bad "expected ID=VALUE" "$work/out.png" --set mix
+bad "unknown parameter 'loudness'" "$work/out.png" --set loudness=3
+bad "out of range" "$work/out.png" --set mix=101
+bad "needs a number" "$work/out.png" --set inputGain=loud
+bad "must be one of Full, Impact, Tone, Delta" "$work/out.png" --set audition=Solo
+bad "cannot write" "$work/missing/folder/out.png"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]

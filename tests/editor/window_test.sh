@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The editor in a real window: starts the Standalone app on a private Xvfb
+# display with openbox, checks that the window's editor area matches
+# kelvo-snapshot's image of the same state, hovers and clicks the gear with
+# xdotool, and checks that the settings overlay appears.
+#
+# usage: window_test.sh STANDALONE_APP KELVO_SNAPSHOT
+set -euo pipefail
+
+app=${1:?usage: window_test.sh STANDALONE_APP KELVO_SNAPSHOT}
+snapshot=${2:?usage: window_test.sh STANDALONE_APP KELVO_SNAPSHOT}
+
+editor_w=520
+editor_h=540
+# Pixels allowed to differ beyond a small colour tolerance: the window's
+# background shows through the editor's rounded corners.
+max_differing=300
+
+for tool in Xvfb openbox xdotool import convert compare; do
+    command -v "$tool" >/dev/null || { echo "window_test: $tool missing (run scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-window.XXXXXX")
+pids=()
+
+cleanup() {
+    local status=$?
+    # Newest first: the app, then openbox, then the display server.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "${pids[i]}" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -9 "${pids[i]}" 2>/dev/null || true
+    done
+    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "window_test: images kept in $work" >&2; fi
+}
+trap cleanup EXIT
+
+fail() { echo "window_test: $*" >&2; exit 1; }
+
+# Retries a check for up to ten seconds: the window appears and paints in its
+# own time, and a timer repaints it every 33 ms.
+eventually() {
+    for _ in $(seq 1 40); do
+        "$@" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+# The app reads and writes its settings under HOME; keep them private.
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+# Xvfb picks a free display number and writes it to the descriptor given.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+eventually grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+
+# JUCE installs no X error handler, and a bare Xvfb lacks the atoms a window
+# manager sets: openbox provides them, and says when it is ready.
+openbox --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
+pids+=($!)
+eventually test -f "$work/openbox-ready" || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+"$app" >"$work/app.log" 2>&1 &
+pids+=($!)
+
+window=""
+find_window() { window=$(xdotool search --onlyvisible --name '^Kelvo Engine$' 2>/dev/null | head -1); [ -n "$window" ]; }
+eventually find_window || fail "no Kelvo Engine window appeared"
+
+# Keep the pointer away from the window while taking the reference picture.
+xdotool mousemove 0 0
+
+# The editor fills the bottom of the window's client area, inside the frame
+# JUCE draws around it; above it sit the title bar and, without an audio
+# input, a notice that input is muted.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+border=$(((WIDTH - editor_w) / 2))
+editor_x=$border
+editor_y=$((HEIGHT - editor_h - border))
+[ "$editor_y" -ge 0 ] || fail "window ${WIDTH}x${HEIGHT} is too small for the editor"
+
+# capture NAME: the editor area of the window as NAME.png
+capture() {
+    import -window "$window" "$work/$1-window.png" \
+        && convert "$work/$1-window.png" -crop "${editor_w}x${editor_h}+${editor_x}+${editor_y}" +repage "$work/$1.png"
+}
+
+# differing NAME REFERENCE: pixels of NAME.png that differ from the reference
+# painted over it (so the reference's transparent corners show NAME.png).
+differing() {
+    convert "$work/$1.png" "$work/$2.png" -composite "$work/$1-expected.png"
+    compare -metric AE -fuzz 3% "$work/$1.png" "$work/$1-expected.png" null: 2>&1 || true
+}
+
+matches() {
+    capture "$1" || return 1
+    local count
+    count=$(differing "$1" "$2")
+    echo "$1: $count pixels differ from $2" >"$work/$1.result"
+    [ "$count" -le "$max_differing" ] 2>/dev/null
+}
+
+pixel() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info:; }
+
+"$snapshot" "$work/reference.png" || fail "kelvo-snapshot failed"
+"$snapshot" "$work/reference-overlay.png" --overlay || fail "kelvo-snapshot --overlay failed"
+
+eventually matches plain reference || fail "the window does not match the snapshot: $(cat "$work/plain.result")"
+cat "$work/plain.result"
+
+# The gear at (478, 9, 22, 22) brightens under the mouse: a tooth at (496, 19).
+xdotool mousemove $((X + editor_x + 489)) $((Y + editor_y + 20))
+gear_hovered() { capture hovered && [ "$(pixel hovered 496 19)" = "7A9AB0" ]; }
+eventually gear_hovered || fail "the gear did not light up under the mouse (tooth is #$(pixel hovered 496 19))"
+echo "gear lit under the mouse"
+
+xdotool click 1
+eventually matches overlay reference-overlay || fail "no settings overlay after clicking the gear: $(cat "$work/overlay.result")"
+cat "$work/overlay.result"
+[ "$(pixel overlay 260 280)" = "162430" ] || fail "the overlay's panel is not where it belongs"
+
+echo "window test passed"
