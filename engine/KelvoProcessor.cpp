@@ -38,8 +38,10 @@ double sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, in
     {
         const float* x = buffer.getReadPointer (ch);
 
+        // Squared in double: a finite sample above about 1.8e19 squares to
+        // infinity in single precision.
         for (int i = 0; i < numSamples; ++i)
-            energy += static_cast<double> (x[i] * x[i]);
+            energy += static_cast<double> (x[i]) * static_cast<double> (x[i]);
     }
 
     return energy;

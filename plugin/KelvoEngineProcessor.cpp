@@ -30,6 +30,19 @@ void applyDecibels (juce::AudioBuffer<float>& buffer, int numChannels, int numSa
         buffer.applyGain (ch, 0, numSamples, gain);
 }
 
+// JUCE's XML reader steps through UTF-8 by lead bytes and walks off the end
+// of a malformed sequence: a blob whose text is not valid UTF-8 must not
+// reach it. Blobs too short to carry text are left to getXmlFromBinary.
+bool hasValidText (const void* data, int sizeInBytes) noexcept
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return true;
+
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
+                                                   juce::jmin (sizeInBytes - 8, length));
+}
+
 float advance (ParamSmoother& smoother, const std::atomic<float>* raw, int numSamples) noexcept
 {
     smoother.target = raw->load();
@@ -203,10 +216,21 @@ void KelvoEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 void KelvoEngineProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Foreign or damaged blobs are ignored and leave the parameters as they are.
+    if (! hasValidText (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return;
+
+    // The framework reads "nan" as NaN, which no range clamps: like any other
+    // value that is not a number it reads as 0.
+    for (auto* param : xml->getChildIterator())
+        if (std::isnan (param->getDoubleAttribute ("value")))
+            param->setAttribute ("value", 0.0);
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 //==============================================================================

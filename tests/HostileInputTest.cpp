@@ -1,0 +1,122 @@
+// Inputs a host or a damaged project can hand the processor that once got
+// through: saved values that read as NaN or infinity, saved text that is not
+// valid UTF-8, and finite samples so large that their squares overflow
+// single precision.
+
+#include "support/ProcessorFixture.h"
+#include "support/TestSignals.h"
+
+#include <cstring>
+
+using namespace kelvo::test;
+namespace IDs = ParameterLayout::IDs;
+
+TEST (HostileInput, SavedValuesThatReadAsNanOrInfinityLoadInsideTheRanges)
+{
+    enum Expected { minimum, zero, maximum };
+    const struct
+    {
+        const char* text;
+        Expected expected; // NaN reads as 0 like any value that is not a number
+    } cases[] = {
+        { "nan", zero },     { "-nan", zero },    { "NaN", zero },
+        { "inf", maximum },  { "1e999", maximum }, { "-inf", minimum },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        KelvoEngineProcessor processor;
+
+        juce::String xml = "<Parameters>";
+        for (auto* p : processor.getParameters())
+            xml << "<PARAM id=\"" << dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID()
+                << "\" value=\"" << c.text << "\"/>";
+        xml << "</Parameters>";
+
+        const auto blob = blobFromXml (xml);
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+        for (auto* p : processor.getParameters())
+        {
+            auto& ranged = *dynamic_cast<juce::RangedAudioParameter*> (p);
+            const auto& range = ranged.getNormalisableRange();
+            const float expected = c.expected == minimum ? range.start
+                                 : c.expected == maximum ? range.end
+                                                         : range.snapToLegalValue (0.0f);
+            EXPECT_EQ (plain (processor, ranged.getParameterID()), expected) << ranged.getParameterID();
+        }
+    }
+}
+
+TEST (HostileInput, BlobsWhoseTextIsNotValidUtf8AreIgnored)
+{
+    const struct
+    {
+        const char* name;
+        const char* bytes; // appended to a valid state's text
+    } cases[] = {
+        { "a run of 0xff", "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff>" },
+        { "a sequence cut short by the end", "<a b=\"\xe2\x82" },
+        { "a lone continuation byte", "\x80" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KelvoEngineProcessor processor;
+        setPlain (processor, IDs::range, 200.0f);
+        const auto before = snapshot (processor);
+
+        // A state that sets range to 90, then the bad bytes.
+        juce::MemoryBlock blob = blobFromXml ("<Parameters><PARAM id=\"range\" value=\"90.0\"/></Parameters>");
+        blob.removeSection (blob.getSize() - 1, 1);
+        blob.append (c.bytes, std::strlen (c.bytes));
+        const auto length = static_cast<juce::uint32> (blob.getSize() - 8);
+        blob.copyFrom (&length, 4, 4);
+        blob.append ("", 1);
+
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        EXPECT_EQ (snapshot (processor), before);
+    }
+}
+
+TEST (HostileInput, AFiniteSampleWhoseSquareOverflowsNeitherBreaksNorResetsTheGainMatch)
+{
+    // The first 4 s window sets the gain match gliding; the loud block is the
+    // one that closes the second window, so its energies decide the verdict.
+    constexpr double fs = 48000.0;
+    constexpr int blockSize = 512;
+    const auto kick = kickAndBass (fs, 8.0);
+    const int loudBlock = 2 * static_cast<int> (4.0 * fs) / blockSize - 1;
+
+    for (const float level : { 1.0e20f, 1.0e30f, -1.0e30f })
+    {
+        SCOPED_TRACE (level);
+        KelvoEngineProcessor processor;
+        setPlain (processor, IDs::impact, 80.0f);
+        processor.prepareToPlay (fs, blockSize);
+
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        float gainBefore = 1.0f;
+        for (int n = 0; n <= loudBlock; ++n)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, kick, ch, n * blockSize, blockSize);
+            if (n == loudBlock)
+            {
+                block.setSample (0, 100, level);
+                gainBefore = processor.engine.matchGain;
+            }
+            processor.processBlock (block, midi);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << "channel " << ch << " sample " << i;
+
+        ASSERT_LT (gainBefore, 0.99f) << "the gain match never moved";
+        EXPECT_NEAR (processor.engine.matchGain, gainBefore, 0.01f) << "the glide was reset";
+    }
+}
