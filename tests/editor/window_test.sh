@@ -54,11 +54,31 @@ eventually() {
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-# Xvfb picks a free display number and writes it to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-eventually grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+# A free display well away from :0, where JUCE looks when DISPLAY is unset:
+# programs running beside this test must not attach to a server that goes
+# away with it. Xvfb writes the number to the descriptor given once it
+# accepts connections, and exits if another server holds the display.
+start_xvfb() {
+    local n
+    for n in $(seq 90 190); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        rm -f "$work/display"
+        Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        local pid=$!
+        for _ in $(seq 1 40); do
+            if grep -q '[0-9]' "$work/display" 2>/dev/null; then
+                pids+=("$pid")
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.25
+        done
+        kill "$pid" 2>/dev/null || true
+    done
+    return 1
+}
+start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # JUCE installs no X error handler, and a bare Xvfb lacks the atoms a window
 # manager sets: openbox provides them, and says when it is ready.
