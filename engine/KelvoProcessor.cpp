@@ -1,5 +1,6 @@
 #include "KelvoProcessor.h"
 
+#include "FloatVec4.h"
 #include "OnePole.h"
 
 #include <cmath>
@@ -19,7 +20,6 @@ constexpr float gainRiseSeconds = 0.02f;
 constexpr float gainFallSeconds = 0.05f;
 
 constexpr float maxShapeDb = 15.0f;           // impact and tone at +-100 %
-constexpr float ratioFloor = 0.0005f;         // keeps the ratio finite in silence
 constexpr float neutralTolerance = 0.001f;
 constexpr float retuneThresholdHz = 0.5f;
 
@@ -51,12 +51,11 @@ void flushSubnormals (float* x, int numSamples) noexcept
 {
     constexpr float smallestNormal = std::numeric_limits<float>::min();
 
+    // Branch-free, so the compiler vectorises it.
     for (int i = 0; i < numSamples; ++i)
     {
         const float a = std::abs (x[i]);
-
-        if (a > 0.0f && a < smallestNormal)
-            x[i] = 0.0f;
+        x[i] = a > 0.0f && a < smallestNormal ? 0.0f : x[i];
     }
 }
 } // namespace
@@ -79,7 +78,6 @@ void KelvoProcessor::prepare (double newSampleRate, int maxBlockSize)
         highBuffer.setSize (maxChannels, maxBlockSize);
 
     crossoverLowpass.prepare ({ sampleRate, static_cast<juce::uint32> (maxBlockSize), maxChannels });
-    crossoverLowpass.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
     crossoverLowpass.setCutoffFrequency (crossoverFreq);
 
     for (int b = 0; b < numBands; ++b)
@@ -160,18 +158,18 @@ void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
         return;
 
     ensureWorkCapacity (numSamples);
-    splitBands (buffer, numChannels, numSamples);
 
     // The stage overwrites the buffer, so the level it must match is taken first.
     const bool matching = gainMatchEnabled.load (std::memory_order_relaxed) && auditionMode == full;
     const double referenceEnergy = matching ? sumOfSquares (buffer, numChannels, numSamples) : 0.0;
 
+    splitBands (buffer, numChannels, numSamples);
     applyImpactTone (buffer, numChannels, numSamples);
 
     if (matching)
         updateGainMatch (buffer, numChannels, numSamples, referenceEnergy);
 
-    clearStateIfNotFinite (numChannels, numSamples);
+    clearStateIfNotFinite (numChannels);
 }
 
 void KelvoProcessor::ensureWorkCapacity (int numSamples)
@@ -188,81 +186,109 @@ void KelvoProcessor::ensureWorkCapacity (int numSamples)
 void KelvoProcessor::splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
-    {
         lowBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
-        float* low = lowBuffer.getWritePointer (ch);
+
+    if (simdEnabled && numChannels == 2)
+    {
+        // Two independent recursions in one loop: each hides the other's latency.
+        float* left = lowBuffer.getWritePointer (0);
+        float* right = lowBuffer.getWritePointer (1);
 
         for (int i = 0; i < numSamples; ++i)
-            low[i] = crossoverLowpass.processSample (ch, low[i]);
+        {
+            left[i] = crossoverLowpass.processSample (0, left[i]);
+            right[i] = crossoverLowpass.processSample (1, right[i]);
+        }
+    }
+    else
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float* low = lowBuffer.getWritePointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                low[i] = crossoverLowpass.processSample (ch, low[i]);
+        }
+    }
 
-        // high = input - low, so an untouched low band gives back the input.
+    // high = input - low, so an untouched low band gives back the input.
+    for (int ch = 0; ch < numChannels; ++ch)
         juce::FloatVectorOperations::subtract (highBuffer.getWritePointer (ch),
                                                buffer.getReadPointer (ch),
-                                               low,
+                                               lowBuffer.getReadPointer (ch),
                                                numSamples);
-    }
+}
+
+StageConstants KelvoProcessor::stageConstants() const noexcept
+{
+    StageConstants c {};
+    c.cd = onePoleCoefficient (sampleRate, detectorSeconds);
+    c.k = sensitivity (focusAmount);
+
+    for (int b = 0; b < numBands; ++b)
+        c.weights[b] = bandWeight (bandFrequencies[b], impactFreq);
+
+    c.impactGain = impactGain;
+    c.toneGain = toneGain;
+    c.gainRise = gainRiseCoeff;
+    c.gainFall = gainFallCoeff;
+    c.auditionMode = auditionMode;
+    return c;
 }
 
 void KelvoProcessor::applyImpactTone (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    const float cd = onePoleCoefficient (sampleRate, detectorSeconds);
-    const float k = sensitivity (focusAmount);
-
-    float weights[numBands];
-    for (int b = 0; b < numBands; ++b)
-        weights[b] = bandWeight (bandFrequencies[b], impactFreq);
+    const auto c = stageConstants();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const float* low = lowBuffer.getReadPointer (ch);
-        const float* high = highBuffer.getReadPointer (ch);
-        float* out = buffer.getWritePointer (ch);
+        const StageChannel io { lowBuffer.getReadPointer (ch),
+                                highBuffer.getReadPointer (ch),
+                                buffer.getWritePointer (ch),
+                                bandFilters[ch],
+                                fastFollowers[ch],
+                                slowFollowers[ch],
+                                &detectorLevel[ch],
+                                &smoothedGain[ch] };
 
-        auto& filters = bandFilters[ch];
-        auto& fast = fastFollowers[ch];
-        auto& slow = slowFollowers[ch];
-        float D = detectorLevel[ch];
-        float Gs = smoothedGain[ch];
+        if (! simdEnabled)
+            runScalarChannel (io, c, numSamples);
+        else if (avx2Enabled)
+            runStageChannelAvx2 (io, c, numSamples);
+        else
+            runStageChannel<FloatVec4> (io, c, numSamples);
 
-        for (int i = 0; i < numSamples; ++i)
+        flushSubnormals (io.out, numSamples);
+    }
+}
+
+void KelvoProcessor::runScalarChannel (const StageChannel& io, const StageConstants& c, int numSamples) noexcept
+{
+    float D = *io.detectorLevel;
+    float Gs = *io.smoothedGain;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = io.low[i];
+        float m = 0.0f;
+
+        for (int b = 0; b < numBands; ++b)
         {
-            const float x = low[i];
-            float m = 0.0f;
+            const float a = std::abs (io.filters[b].processSample (x));
+            const float ef = io.fast[b].process (a);
+            const float es = io.slow[b].process (a);
+            const float r = (ef - es) / std::max (es, DetectorLanes<FloatVec4>::ratioFloor);
+            const float t = juce::jlimit (0.0f, 1.0f, c.k * r);
+            const float tw = t * c.weights[b];
 
-            for (int b = 0; b < numBands; ++b)
-            {
-                const float a = std::abs (filters[b].processSample (x));
-                const float ef = fast[b].process (a);
-                const float es = slow[b].process (a);
-                const float r = (ef - es) / std::max (es, ratioFloor);
-                const float t = juce::jlimit (0.0f, 1.0f, k * r);
-                const float tw = t * weights[b];
-
-                if (tw > m)
-                    m = tw;
-            }
-
-            D = cd * D + (1.0f - cd) * m;
-
-            const float G = targetGain (D, impactGain, toneGain);
-            const float coef = G > Gs ? gainRiseCoeff : gainFallCoeff;
-            Gs = coef * Gs + (1.0f - coef) * G;
-
-            const float attack = juce::jlimit (0.0f, 1.0f, 2.0f * D);
-
-            switch (auditionMode)
-            {
-                case impactOnly: out[i] = x * attack; break;
-                case toneOnly:   out[i] = x * (1.0f - attack); break;
-                case delta:      out[i] = x * Gs - x; break;
-                default:         out[i] = high[i] + x * Gs; break;
-            }
+            if (tw > m)
+                m = tw;
         }
 
-        detectorLevel[ch] = D;
-        smoothedGain[ch] = Gs;
-        flushSubnormals (out, numSamples);
+        io.out[i] = StageMath::outputSample (x, io.high[i], m, c, D, Gs);
     }
+
+    *io.detectorLevel = D;
+    *io.smoothedGain = Gs;
 }
 
 void KelvoProcessor::updateGainMatch (juce::AudioBuffer<float>& buffer,
@@ -303,18 +329,16 @@ void KelvoProcessor::updateGainMatch (juce::AudioBuffer<float>& buffer,
     matchGain = g1;
 }
 
-void KelvoProcessor::clearStateIfNotFinite (int numChannels, int numSamples) noexcept
+void KelvoProcessor::clearStateIfNotFinite (int numChannels) noexcept
 {
     // One NaN or infinity would otherwise live on in the recursive filters
-    // and silence the plug-in for good. The last low-band sample stands in
-    // for the crossover, whose state is not visible from here.
+    // and silence the plug-in for good.
     bool finite = std::isfinite (matchInEnergy) && std::isfinite (matchOutEnergy)
-               && std::isfinite (matchGain) && std::isfinite (matchTarget);
+               && std::isfinite (matchGain) && std::isfinite (matchTarget) && crossoverLowpass.isFinite();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        finite = finite && std::isfinite (detectorLevel[ch]) && std::isfinite (smoothedGain[ch])
-              && std::isfinite (lowBuffer.getSample (ch, numSamples - 1));
+        finite = finite && std::isfinite (detectorLevel[ch]) && std::isfinite (smoothedGain[ch]);
 
         for (int b = 0; b < numBands; ++b)
             finite = finite && std::isfinite (bandFilters[ch][b].z1) && std::isfinite (bandFilters[ch][b].z2)

@@ -2,6 +2,9 @@
 
 #include "BandFilter.h"
 #include "EnvelopeFollower.h"
+#include "Avx2Kernel.h"
+#include "LinkwitzRileyLowpass.h"
+#include "StageKernel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -63,12 +66,11 @@ public:
     // 0, impact gain at 1. A cut follows sqrt(D) so it sets in early.
     static float targetGain (float D, float impactGain, float toneGain) noexcept
     {
-        const float shape = impactGain < 1.0f ? std::sqrt (D) : D;
-        return juce::jlimit (minLowGain, maxLowGain, toneGain + shape * (impactGain - toneGain));
+        return StageMath::targetGain (D, impactGain, toneGain);
     }
 
-    static constexpr float minLowGain = 0.18f;
-    static constexpr float maxLowGain = 5.6f;
+    static constexpr float minLowGain = StageMath::minLowGain;
+    static constexpr float maxLowGain = StageMath::maxLowGain;
 
     void prepare (double newSampleRate, int maxBlockSize);
     void reset() noexcept;
@@ -80,12 +82,13 @@ public:
     // samples of the buffer's first one or two channels, in place.
     void process (juce::AudioBuffer<float>& buffer, int numSamples);
 
+    // The stage alone, on the bands already in lowBuffer and highBuffer.
     void applyImpactTone (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
 
     // Written by the editor, read once per block; not part of the saved state.
     std::atomic<bool> gainMatchEnabled { true };
 
-    juce::dsp::LinkwitzRileyFilter<float> crossoverLowpass;
+    LinkwitzRileyLowpass crossoverLowpass;
 
     BandFilter bandFilters[maxChannels][numBands];
     EnvelopeFollower fastFollowers[maxChannels][numBands];
@@ -116,12 +119,23 @@ public:
     int32_t auditionMode = full;
     float bandFrequencies[numBands] {};
 
+    // The fast path: the detector's bands as SIMD lanes (eight per AVX2
+    // register where the CPU has AVX2, else four per SSE2 or NEON register)
+    // and the two channels' crossovers side by side. Off, the straightforward
+    // per-band code runs instead: the reference the fast path matches bit
+    // for bit.
+    bool simdEnabled = true;
+    bool avx2Enabled = avx2Available();
+
 private:
+    StageConstants stageConstants() const noexcept;
+    void runScalarChannel (const StageChannel& io, const StageConstants& c, int numSamples) noexcept;
+
     void ensureWorkCapacity (int numSamples);
     void splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
     void updateGainMatch (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, double referenceEnergy) noexcept;
     void applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float from, float to) noexcept;
-    void clearStateIfNotFinite (int numChannels, int numSamples) noexcept;
+    void clearStateIfNotFinite (int numChannels) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoProcessor)
 };

@@ -147,17 +147,15 @@ TEST (ImpactToneStage, ImpactAndToneAuditionsAddUpToTheLowBand)
     const auto attack = processed (input, shapedBlock (40.0f, -20.0f, KelvoProcessor::impactOnly));
     const auto body = processed (input, shapedBlock (40.0f, -20.0f, KelvoProcessor::toneOnly));
 
-    // The low band itself, from a crossover tuned like the engine's.
-    KelvoProcessor splitter;
-    splitter.prepare (fs, blockSize);
+    // The low band itself, from JUCE's crossover tuned like the engine's.
+    juce::dsp::LinkwitzRileyFilter<float> splitter;
+    splitter.prepare ({ fs, static_cast<juce::uint32> (blockSize), 2 });
+    splitter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+    splitter.setCutoffFrequency (120.0f);
     auto low = input;
-    for (int start = 0; start < low.getNumSamples(); start += blockSize)
-    {
-        const int n = juce::jmin (blockSize, low.getNumSamples() - start);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = start; i < start + n; ++i)
-                low.setSample (ch, i, splitter.crossoverLowpass.processSample (ch, low.getSample (ch, i)));
-    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < low.getNumSamples(); ++i)
+            low.setSample (ch, i, splitter.processSample (ch, low.getSample (ch, i)));
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
