@@ -186,36 +186,16 @@ void KelvoProcessor::ensureWorkCapacity (int numSamples)
 void KelvoProcessor::splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
+    {
         lowBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+        crossoverLowpass.process (ch, lowBuffer.getWritePointer (ch), numSamples);
 
-    if (simdEnabled && numChannels == 2)
-    {
-        // Two independent recursions in one loop: each hides the other's latency.
-        float* left = lowBuffer.getWritePointer (0);
-        float* right = lowBuffer.getWritePointer (1);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] = crossoverLowpass.processSample (0, left[i]);
-            right[i] = crossoverLowpass.processSample (1, right[i]);
-        }
-    }
-    else
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            float* low = lowBuffer.getWritePointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-                low[i] = crossoverLowpass.processSample (ch, low[i]);
-        }
-    }
-
-    // high = input - low, so an untouched low band gives back the input.
-    for (int ch = 0; ch < numChannels; ++ch)
+        // high = input - low, so an untouched low band gives back the input.
         juce::FloatVectorOperations::subtract (highBuffer.getWritePointer (ch),
                                                buffer.getReadPointer (ch),
                                                lowBuffer.getReadPointer (ch),
                                                numSamples);
+    }
 }
 
 StageConstants KelvoProcessor::stageConstants() const noexcept

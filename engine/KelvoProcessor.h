@@ -119,11 +119,10 @@ public:
     int32_t auditionMode = full;
     float bandFrequencies[numBands] {};
 
-    // The fast path: the detector's bands as SIMD lanes (eight per AVX2
-    // register where the CPU has AVX2, else four per SSE2 or NEON register)
-    // and the two channels' crossovers side by side. Off, the straightforward
-    // per-band code runs instead: the reference the fast path matches bit
-    // for bit.
+    // The fast path: the detector's bands as SIMD lanes, eight per AVX2
+    // register where the CPU has AVX2, else four per SSE2 or NEON register.
+    // Off, the straightforward per-band code runs instead: the reference the
+    // fast path matches bit for bit.
     bool simdEnabled = true;
     bool avx2Enabled = avx2Available();
 

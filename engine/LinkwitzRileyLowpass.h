@@ -2,12 +2,13 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 
 // Fourth-order Linkwitz-Riley lowpass for up to two channels: two cascaded
 // second-order TPT sections, with exactly the arithmetic of
-// juce::dsp::LinkwitzRileyFilter in lowpass mode. Its per-sample step is
-// inline here, so the engine can run both channels side by side.
+// juce::dsp::LinkwitzRileyFilter in lowpass mode. Unlike JUCE's, its step is
+// inline and a whole block runs with the state in registers.
 class LinkwitzRileyLowpass
 {
 public:
@@ -38,8 +39,37 @@ public:
 
     float processSample (int channel, float x) noexcept
     {
-        float* s = state[channel];
+        return step (state[channel], x);
+    }
 
+    // A block of one channel in place. The state lives in locals meanwhile:
+    // written through the member array it would make a round trip through
+    // memory every sample, as the compiler cannot rule out that the audio
+    // aliases it.
+    void process (int channel, float* x, int numSamples) noexcept
+    {
+        float s[stateSize];
+        std::copy (state[channel], state[channel] + stateSize, s);
+
+        for (int i = 0; i < numSamples; ++i)
+            x[i] = step (s, x[i]);
+
+        std::copy (s, s + stateSize, state[channel]);
+    }
+
+    // Whether every state value is a finite number.
+    bool isFinite() const noexcept
+    {
+        for (const auto& channel : state)
+            for (const auto s : channel)
+                if (! std::isfinite (s))
+                    return false;
+        return true;
+    }
+
+private:
+    float step (float* s, float x) const noexcept
+    {
         const float yH = (x - R2plusG * s[0] - s[1]) * h;
         const float yB = g * yH + s[0];
         s[0] = g * yH + yB;
@@ -54,17 +84,6 @@ public:
         return yL2;
     }
 
-    // Whether every state value is a finite number.
-    bool isFinite() const noexcept
-    {
-        for (const auto& channel : state)
-            for (const auto s : channel)
-                if (! std::isfinite (s))
-                    return false;
-        return true;
-    }
-
-private:
     void update() noexcept
     {
         // The same expressions, types and rounding as JUCE's own update().
