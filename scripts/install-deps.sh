@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libbenchmark-dev         # tests and benchmarks
     lilv-utils                            # lv2info, to check the LV2 bundle
     xvfb openbox xdotool imagemagick x11-apps  # the editor in a real window
+    fonts-dejavu-core                     # the fallback typeface: check marks in menus
 )
 
 missing=()

@@ -8,7 +8,7 @@ constexpr int numTeeth = 8;
 constexpr float halfTooth = 0.2199115f; // half a tooth's angular width, 12.6 degrees
 constexpr int arcSteps = 4;             // straight segments per tooth top and gap floor
 
-const juce::Colour idleColour { 0xFF2E4454 };
+constexpr juce::uint32 idleColour = 0xFF2E4454;
 
 // Teeth on radius outer, gaps on radius inner, both as short polylines.
 juce::Path gearOutline (juce::Point<float> centre, float outer, float inner)
@@ -75,7 +75,7 @@ void GearButton::paintGear (juce::Graphics& g, bool hovered) const
     const auto s = static_cast<float> (juce::jmin (getWidth(), getHeight()));
     const juce::Point<float> centre { static_cast<float> (getWidth()) / 2.0f, static_cast<float> (getHeight()) / 2.0f };
 
-    g.setColour (hovered ? QuorvelAudio::Colors::textLabel : idleColour);
+    g.setColour (hovered ? QuorvelAudio::Colors::textLabel : juce::Colour (idleColour));
     g.fillPath (gearOutline (centre, 0.44f * s, 0.28f * s));
 
     const float hole = 0.13f * s;

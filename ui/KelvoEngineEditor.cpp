@@ -16,7 +16,7 @@ constexpr int repaintIntervalMs = 33;
 
 constexpr int numAuditionModes = 3; // Impact, Tone, Delta; choice 0 is Full
 
-const juce::Colour gripColour { 0xFF121C26 };
+constexpr juce::uint32 gripColour = 0xFF121C26; // the grip alone uses it: not a palette entry
 
 juce::Font readoutFont (bool large)
 {
@@ -273,7 +273,7 @@ void KelvoEngineEditor::paint (juce::Graphics& g)
 
     // A grip of three pills, centred on the bottom edge.
     const int grip = (getWidth() - 56) / 2;
-    g.setColour (gripColour);
+    g.setColour (juce::Colour (gripColour));
     for (const int x : { grip, grip + 23, grip + 46 })
         g.fillRoundedRectangle (static_cast<float> (x), h - 9.0f, 10.0f, 2.0f, 1.0f);
 }

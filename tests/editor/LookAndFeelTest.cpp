@@ -217,6 +217,51 @@ TEST_F (LookAndFeelTest, PopupMenuItemsAndComboBox)
     EXPECT_TRUE (pixelNear (combo, 128, 11, Colors::teal, 0)); // the arrow's middle, (128, 10.4) to (128, 14.4)
 }
 
+TEST_F (LookAndFeelTest, TickedMenuItemShowsACheckMarkAtTheRight)
+{
+    // The teal ink of an item, as a set of pixels.
+    const auto tealInk = [this] (int width, bool ticked)
+    {
+        const auto image = paintInto (width, 30, [&] (juce::Graphics& g)
+                                      { lookAndFeel.drawPopupMenuItem (g, { 0, 0, width, 30 }, false, true, false, ticked, false,
+                                                                       {}, {}, nullptr, nullptr); });
+        juce::RectangleList<int> ink;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < width; ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 128 && colourNear (p.withAlpha (1.0f), Colors::teal, 60))
+                    ink.addWithoutMerging ({ x, y, 1, 1 });
+        return ink;
+    };
+
+    EXPECT_TRUE (tealInk (200, false).isEmpty());
+
+    // The inset area r runs from x = 4 to width - 4; the mark is centred in
+    // its rightmost 20 pixels, or in all of it when r is narrower.
+    const struct
+    {
+        int width;
+        int left, right;
+    } cases[] = { { 200, 176, 196 }, { 100, 76, 96 }, { 22, 4, 18 } };
+
+    for (const auto& c : cases)
+    {
+        const auto ink = tealInk (c.width, true);
+        const auto bounds = ink.getBounds();
+        ASSERT_FALSE (ink.isEmpty()) << c.width;
+        EXPECT_GE (bounds.getX(), c.left) << c.width;
+        EXPECT_LE (bounds.getRight(), c.right) << c.width;
+        EXPECT_NEAR (bounds.getCentreX(), (c.left + c.right) / 2, 2) << c.width;
+
+        // A check mark, not a missing-glyph box: its lowest row is its vertex,
+        // far narrower than the mark.
+        const auto bottomRow = bounds.withTop (bounds.getBottom() - 1);
+        int inBottomRow = 0;
+        for (const auto& pixel : ink)
+            inBottomRow += bottomRow.intersects (pixel) ? 1 : 0;
+        EXPECT_LT (inBottomRow * 2, bounds.getWidth()) << c.width;
+    }
+}
+
 TEST_F (LookAndFeelTest, ToggleButtonFillsOnlyWhenOn)
 {
     juce::ToggleButton toggle ("ON");

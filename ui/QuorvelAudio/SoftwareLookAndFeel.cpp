@@ -21,6 +21,14 @@ namespace
         return c.getLocalBounds().toFloat().reduced (1.0f);
     }
 
+    // The check mark comes from the framework's fallback typeface: the embedded
+    // DM Sans has no U+2713, and JUCE 7 then draws the font's missing-glyph
+    // box where JUCE 8 would fall back by itself.
+    juce::Font checkMarkFont (float height)
+    {
+        return { juce::Font::getFallbackFontName(), juce::Font::getFallbackFontStyle(), height };
+    }
+
     // A colour the caller left unset (transparent black) falls back to teal.
     juce::Colour orTeal (juce::Colour colour) noexcept
     {
@@ -147,13 +155,15 @@ void SoftwareLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
         g.fillRoundedRectangle (r, 4.0f);
     }
 
+    const auto font = Fonts::button();
     g.setColour (isActive ? Colors::textValue : Colors::textMuted);
-    g.setFont (Fonts::button());
+    g.setFont (font);
     g.drawText (text, area.reduced (12, 4).toFloat(), juce::Justification::centredLeft, true);
 
     if (isTicked)
     {
         g.setColour (Colors::teal);
+        g.setFont (checkMarkFont (font.getHeight()));
         g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x93"),
                     r.removeFromRight (juce::jmin (20.0f, r.getWidth())),
                     juce::Justification::centred, true);
