@@ -37,8 +37,14 @@ cleanup() {
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "window_test: images kept in $work" >&2; fi
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 fail() { echo "window_test: $*" >&2; exit 1; }
+
+# No single X client may stall the test: each gets a time limit.
+for tool in xdotool import convert compare; do
+    eval "$tool() { timeout 20 '$(type -P "$tool")' \"\$@\"; }"
+done
 
 # Retries a check for up to ten seconds: the window appears and paints in its
 # own time, and a timer repaints it every 33 ms.
@@ -128,8 +134,8 @@ matches() {
 
 pixel() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info:; }
 
-"$snapshot" "$work/reference.png" || fail "kelvo-snapshot failed"
-"$snapshot" "$work/reference-overlay.png" --overlay || fail "kelvo-snapshot --overlay failed"
+timeout 60 "$snapshot" "$work/reference.png" || fail "kelvo-snapshot failed"
+timeout 60 "$snapshot" "$work/reference-overlay.png" --overlay || fail "kelvo-snapshot --overlay failed"
 
 eventually matches plain reference || fail "the window does not match the snapshot: $(cat "$work/plain.result")"
 cat "$work/plain.result"
