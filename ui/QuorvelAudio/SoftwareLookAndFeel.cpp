@@ -8,6 +8,10 @@ namespace
 {
     constexpr float buttonCorner = 5.0f;
 
+    // A knob's fixed sweep of 240 degrees in radians, clockwise from 12 o'clock.
+    constexpr float startAngle = -juce::MathConstants<float>::twoPi / 3.0f;
+    constexpr float endAngle = juce::MathConstants<float>::twoPi / 3.0f;
+
     // The point at a clockwise angle from 12 o'clock.
     juce::Point<float> pointAt (juce::Point<float> centre, float radius, float angle) noexcept
     {

@@ -36,10 +36,6 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
                            float position, float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
-    // The knob's sweep in radians, clockwise from 12 o'clock.
-    static constexpr float startAngle = -juce::MathConstants<float>::twoPi / 3.0f;
-    static constexpr float endAngle = juce::MathConstants<float>::twoPi / 3.0f;
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoftwareLookAndFeel)
 };
