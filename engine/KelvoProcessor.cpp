@@ -78,6 +78,7 @@ void KelvoProcessor::prepare (double newSampleRate, int maxBlockSize)
         highBuffer.setSize (maxChannels, maxBlockSize);
 
     crossoverLowpass.prepare ({ sampleRate, static_cast<juce::uint32> (maxBlockSize), maxChannels });
+    crossoverLowpass.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
     crossoverLowpass.setCutoffFrequency (crossoverFreq);
 
     for (int b = 0; b < numBands; ++b)
@@ -169,7 +170,7 @@ void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
     if (matching)
         updateGainMatch (buffer, numChannels, numSamples, referenceEnergy);
 
-    clearStateIfNotFinite (numChannels);
+    clearStateIfNotFinite (numChannels, numSamples);
 }
 
 void KelvoProcessor::ensureWorkCapacity (int numSamples)
@@ -188,7 +189,10 @@ void KelvoProcessor::splitBands (const juce::AudioBuffer<float>& buffer, int num
     for (int ch = 0; ch < numChannels; ++ch)
     {
         lowBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
-        crossoverLowpass.process (ch, lowBuffer.getWritePointer (ch), numSamples);
+        float* low = lowBuffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            low[i] = crossoverLowpass.processSample (ch, low[i]);
 
         // high = input - low, so an untouched low band gives back the input.
         juce::FloatVectorOperations::subtract (highBuffer.getWritePointer (ch),
@@ -309,16 +313,18 @@ void KelvoProcessor::updateGainMatch (juce::AudioBuffer<float>& buffer,
     matchGain = g1;
 }
 
-void KelvoProcessor::clearStateIfNotFinite (int numChannels) noexcept
+void KelvoProcessor::clearStateIfNotFinite (int numChannels, int numSamples) noexcept
 {
     // One NaN or infinity would otherwise live on in the recursive filters
-    // and silence the plug-in for good.
+    // and silence the plug-in for good. The last low-band sample stands in
+    // for the crossover, whose state is not visible from here.
     bool finite = std::isfinite (matchInEnergy) && std::isfinite (matchOutEnergy)
-               && std::isfinite (matchGain) && std::isfinite (matchTarget) && crossoverLowpass.isFinite();
+               && std::isfinite (matchGain) && std::isfinite (matchTarget);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        finite = finite && std::isfinite (detectorLevel[ch]) && std::isfinite (smoothedGain[ch]);
+        finite = finite && std::isfinite (detectorLevel[ch]) && std::isfinite (smoothedGain[ch])
+              && std::isfinite (lowBuffer.getSample (ch, numSamples - 1));
 
         for (int b = 0; b < numBands; ++b)
             finite = finite && std::isfinite (bandFilters[ch][b].z1) && std::isfinite (bandFilters[ch][b].z2)

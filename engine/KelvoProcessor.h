@@ -3,7 +3,6 @@
 #include "BandFilter.h"
 #include "EnvelopeFollower.h"
 #include "Avx2Kernel.h"
-#include "LinkwitzRileyLowpass.h"
 #include "StageKernel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -88,7 +87,7 @@ public:
     // Written by the editor, read once per block; not part of the saved state.
     std::atomic<bool> gainMatchEnabled { true };
 
-    LinkwitzRileyLowpass crossoverLowpass;
+    juce::dsp::LinkwitzRileyFilter<float> crossoverLowpass;
 
     BandFilter bandFilters[maxChannels][numBands];
     EnvelopeFollower fastFollowers[maxChannels][numBands];
@@ -134,7 +133,7 @@ private:
     void splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
     void updateGainMatch (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, double referenceEnergy) noexcept;
     void applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float from, float to) noexcept;
-    void clearStateIfNotFinite (int numChannels) noexcept;
+    void clearStateIfNotFinite (int numChannels, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoProcessor)
 };
