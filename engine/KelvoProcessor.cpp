@@ -32,7 +32,10 @@ constexpr float matchDeadBand = 0.001f;
 
 double sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    double energy = 0.0;
+    // Four running sums rather than one: a single chain of dependent double
+    // additions costs more than all the rest of the gain match.
+    constexpr int sums = 4;
+    double partial[sums] {};
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -41,10 +44,10 @@ double sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, in
         // Squared in double: a finite sample above about 1.8e19 squares to
         // infinity in single precision.
         for (int i = 0; i < numSamples; ++i)
-            energy += static_cast<double> (x[i]) * static_cast<double> (x[i]);
+            partial[i % sums] += static_cast<double> (x[i]) * static_cast<double> (x[i]);
     }
 
-    return energy;
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 
 void flushSubnormals (float* x, int numSamples) noexcept
@@ -78,7 +81,6 @@ void KelvoProcessor::prepare (double newSampleRate, int maxBlockSize)
         highBuffer.setSize (maxChannels, maxBlockSize);
 
     crossoverLowpass.prepare ({ sampleRate, static_cast<juce::uint32> (maxBlockSize), maxChannels });
-    crossoverLowpass.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
     crossoverLowpass.setCutoffFrequency (crossoverFreq);
 
     for (int b = 0; b < numBands; ++b)
@@ -164,13 +166,20 @@ void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
     const bool matching = gainMatchEnabled.load (std::memory_order_relaxed) && auditionMode == full;
     const double referenceEnergy = matching ? sumOfSquares (buffer, numChannels, numSamples) : 0.0;
 
-    splitBands (buffer, numChannels, numSamples);
-    applyImpactTone (buffer, numChannels, numSamples);
+    if (simdEnabled)
+    {
+        runFastStage (buffer, numChannels, numSamples);
+    }
+    else
+    {
+        splitBands (buffer, numChannels, numSamples);
+        applyImpactTone (buffer, numChannels, numSamples);
+    }
 
     if (matching)
         updateGainMatch (buffer, numChannels, numSamples, referenceEnergy);
 
-    clearStateIfNotFinite (numChannels, numSamples);
+    clearStateIfNotFinite (numChannels);
 }
 
 void KelvoProcessor::ensureWorkCapacity (int numSamples)
@@ -219,30 +228,54 @@ StageConstants KelvoProcessor::stageConstants() const noexcept
     return c;
 }
 
+StageChannel KelvoProcessor::stageChannel (juce::AudioBuffer<float>& buffer, int ch) noexcept
+{
+    return { lowBuffer.getWritePointer (ch),
+             highBuffer.getWritePointer (ch),
+             buffer.getWritePointer (ch),
+             &crossoverLowpass.getCoefficients(),
+             crossoverLowpass.getState (ch),
+             bandFilters[ch],
+             fastFollowers[ch],
+             slowFollowers[ch],
+             &detectorLevel[ch],
+             &smoothedGain[ch] };
+}
+
 void KelvoProcessor::applyImpactTone (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
     const auto c = stageConstants();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const StageChannel io { lowBuffer.getReadPointer (ch),
-                                highBuffer.getReadPointer (ch),
-                                buffer.getWritePointer (ch),
-                                bandFilters[ch],
-                                fastFollowers[ch],
-                                slowFollowers[ch],
-                                &detectorLevel[ch],
-                                &smoothedGain[ch] };
-
-        if (! simdEnabled)
-            runScalarChannel (io, c, numSamples);
-        else if (avx2Enabled)
-            runStageChannelAvx2 (io, c, numSamples);
-        else
-            runStageChannel<FloatVec4> (io, c, numSamples);
-
-        flushSubnormals (io.out, numSamples);
+        runScalarChannel (stageChannel (buffer, ch), c, numSamples);
+        flushSubnormals (buffer.getWritePointer (ch), numSamples);
     }
+}
+
+void KelvoProcessor::runFastStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    const auto c = stageConstants();
+
+    if (numChannels == 2)
+    {
+        const StageChannel io[2] { stageChannel (buffer, 0), stageChannel (buffer, 1) };
+        if (avx2Enabled)
+            runStageChannelsAvx2 (io, c, numSamples);
+        else
+            runStageChannels<FloatVec4> (io, c, numSamples);
+    }
+    else
+    {
+        const StageChannel io[1] { stageChannel (buffer, 0) };
+        if (avx2Enabled)
+            runStageChannelsAvx2 (io, c, numSamples);
+        else
+            runStageChannels<FloatVec4> (io, c, numSamples);
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        flushSubnormals (buffer.getWritePointer (ch), numSamples);
 }
 
 void KelvoProcessor::runScalarChannel (const StageChannel& io, const StageConstants& c, int numSamples) noexcept
@@ -313,18 +346,16 @@ void KelvoProcessor::updateGainMatch (juce::AudioBuffer<float>& buffer,
     matchGain = g1;
 }
 
-void KelvoProcessor::clearStateIfNotFinite (int numChannels, int numSamples) noexcept
+void KelvoProcessor::clearStateIfNotFinite (int numChannels) noexcept
 {
     // One NaN or infinity would otherwise live on in the recursive filters
-    // and silence the plug-in for good. The last low-band sample stands in
-    // for the crossover, whose state is not visible from here.
+    // and silence the plug-in for good.
     bool finite = std::isfinite (matchInEnergy) && std::isfinite (matchOutEnergy)
-               && std::isfinite (matchGain) && std::isfinite (matchTarget);
+               && std::isfinite (matchGain) && std::isfinite (matchTarget) && crossoverLowpass.isFinite();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        finite = finite && std::isfinite (detectorLevel[ch]) && std::isfinite (smoothedGain[ch])
-              && std::isfinite (lowBuffer.getSample (ch, numSamples - 1));
+        finite = finite && std::isfinite (detectorLevel[ch]) && std::isfinite (smoothedGain[ch]);
 
         for (int b = 0; b < numBands; ++b)
             finite = finite && std::isfinite (bandFilters[ch][b].z1) && std::isfinite (bandFilters[ch][b].z2)

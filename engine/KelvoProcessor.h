@@ -2,6 +2,7 @@
 
 #include "BandFilter.h"
 #include "EnvelopeFollower.h"
+#include "LinkwitzRileyLowpass.h"
 #include "Avx2Kernel.h"
 #include "StageKernel.h"
 
@@ -87,7 +88,7 @@ public:
     // Written by the editor, read once per block; not part of the saved state.
     std::atomic<bool> gainMatchEnabled { true };
 
-    juce::dsp::LinkwitzRileyFilter<float> crossoverLowpass;
+    LinkwitzRileyLowpass crossoverLowpass;
 
     BandFilter bandFilters[maxChannels][numBands];
     EnvelopeFollower fastFollowers[maxChannels][numBands];
@@ -118,22 +119,25 @@ public:
     int32_t auditionMode = full;
     float bandFrequencies[numBands] {};
 
-    // The fast path: the detector's bands as SIMD lanes, eight per AVX2
-    // register where the CPU has AVX2, else four per SSE2 or NEON register.
-    // Off, the straightforward per-band code runs instead: the reference the
-    // fast path matches bit for bit.
+    // The fast path: crossover and detector in one pass, with the detector's
+    // bands as SIMD lanes, eight per AVX2 register where the CPU has AVX2,
+    // else four per SSE2 or NEON register. Off, the straightforward split and
+    // per-band code run instead: the reference the fast path matches bit for
+    // bit.
     bool simdEnabled = true;
     bool avx2Enabled = avx2Available();
 
 private:
     StageConstants stageConstants() const noexcept;
+    StageChannel stageChannel (juce::AudioBuffer<float>& buffer, int ch) noexcept;
     void runScalarChannel (const StageChannel& io, const StageConstants& c, int numSamples) noexcept;
+    void runFastStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
 
     void ensureWorkCapacity (int numSamples);
     void splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
     void updateGainMatch (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, double referenceEnergy) noexcept;
     void applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float from, float to) noexcept;
-    void clearStateIfNotFinite (int numChannels, int numSamples) noexcept;
+    void clearStateIfNotFinite (int numChannels) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoProcessor)
 };

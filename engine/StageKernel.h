@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandFilter.h"
+#include "CrossoverStep.h"
 #include "DetectorLanes.h"
 #include "EnvelopeFollower.h"
 
@@ -12,12 +13,16 @@
 // the helpers have internal linkage, so a copy built for AVX2 can never be
 // linked in where the CPU lacks it.
 
-// One channel's bands, output and state for one block.
+// One channel's buffers and state for one block. The kernel reads the block
+// from `out`, splits it into `low` and `high`, and writes the stage's result
+// back to `out`.
 struct StageChannel
 {
-    const float* low;
-    const float* high;
+    float* low;
+    float* high;
     float* out;
+    const CrossoverCoefficients* crossover;
+    float* crossoverState;
     BandFilter* filters;
     EnvelopeFollower* fast;
     EnvelopeFollower* slow;
@@ -77,43 +82,69 @@ static inline float outputSample (float x, float h, float m, const StageConstant
 }
 } // namespace StageMath
 
-// The stage in chunks of two passes: first the detector's bands for every
-// sample of the chunk, then detector level, gain and output. Each pass has a
-// short chain of work per sample, so the processor can keep several samples
-// in flight; one fused pass would be held up by its long chain.
-template <typename Vec>
-void runStageChannel (const StageChannel& io, const StageConstants& c, int numSamples) noexcept
+// Split and stage for one or two channels, in chunks of two passes: first
+// the crossover and the detector's bands for every sample of the chunk, then
+// detector level, gain and output. The crossover's recursion, the slowest
+// chain of all, overlaps with the bands' work and with the other channel's;
+// each pass is short enough per sample for the processor to keep several
+// samples in flight.
+template <typename Vec, std::size_t channels>
+void runStageChannels (const StageChannel (&io)[channels], const StageConstants& c, int numSamples) noexcept
 {
     using Lanes = DetectorLanes<Vec>;
     constexpr int chunk = 64;
 
-    Lanes lanes;
-    lanes.load (io.filters, io.fast, io.slow);
+    Lanes lanes[channels];
+    float D[channels], Gs[channels], s[channels][4];
+    float m[channels][chunk];
+
+    // Local copies: kept behind pointers that might alias the audio, the
+    // crossover's state would make a round trip through memory each sample.
+    const auto crossover = *io[0].crossover;
+
+    for (std::size_t ch = 0; ch < channels; ++ch)
+    {
+        lanes[ch].load (io[ch].filters, io[ch].fast, io[ch].slow);
+        D[ch] = *io[ch].detectorLevel;
+        Gs[ch] = *io[ch].smoothedGain;
+        for (int j = 0; j < 4; ++j)
+            s[ch][j] = io[ch].crossoverState[j];
+    }
 
     const auto k = Vec::broadcast (c.k);
     Vec weights[Lanes::numVectors];
     for (std::size_t j = 0; j < Lanes::numVectors; ++j)
         weights[j] = Vec::load (c.weights + Vec::size * static_cast<int> (j));
 
-    float D = *io.detectorLevel;
-    float Gs = *io.smoothedGain;
-    float m[chunk];
-
     for (int start = 0; start < numSamples; start += chunk)
     {
         const int n = numSamples - start < chunk ? numSamples - start : chunk;
-        const float* x = io.low + start;
-        const float* h = io.high + start;
-        float* out = io.out + start;
 
         for (int i = 0; i < n; ++i)
-            m[i] = lanes.strongestTransient (x[i], k, weights);
+            for (std::size_t ch = 0; ch < channels; ++ch)
+            {
+                const int at = start + i;
+                const float in = io[ch].out[at];
+                const float x = crossoverStep (crossover, s[ch], in);
+                io[ch].low[at] = x;
+                io[ch].high[at] = in - x;
+                m[ch][i] = lanes[ch].strongestTransient (x, k, weights);
+            }
 
         for (int i = 0; i < n; ++i)
-            out[i] = StageMath::outputSample (x[i], h[i], m[i], c, D, Gs);
+            for (std::size_t ch = 0; ch < channels; ++ch)
+            {
+                const int at = start + i;
+                io[ch].out[at] = StageMath::outputSample (io[ch].low[at], io[ch].high[at], m[ch][i], c, D[ch], Gs[ch]);
+            }
     }
 
-    lanes.store (io.filters, io.fast, io.slow);
-    *io.detectorLevel = D;
-    *io.smoothedGain = Gs;
+    for (std::size_t ch = 0; ch < channels; ++ch)
+    {
+        lanes[ch].store (io[ch].filters, io[ch].fast, io[ch].slow);
+        for (int j = 0; j < 4; ++j)
+            io[ch].crossoverState[j] = s[ch][j];
+        *io[ch].detectorLevel = D[ch];
+        *io[ch].smoothedGain = Gs[ch];
+    }
 }

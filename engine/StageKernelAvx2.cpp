@@ -74,9 +74,14 @@ struct FloatVec8
 };
 } // namespace
 
-void runStageChannelAvx2 (const StageChannel& io, const StageConstants& c, int numSamples) noexcept
+void runStageChannelsAvx2 (const StageChannel (&io)[1], const StageConstants& c, int numSamples) noexcept
 {
-    runStageChannel<FloatVec8> (io, c, numSamples);
+    runStageChannels<FloatVec8> (io, c, numSamples);
+}
+
+void runStageChannelsAvx2 (const StageChannel (&io)[2], const StageConstants& c, int numSamples) noexcept
+{
+    runStageChannels<FloatVec8> (io, c, numSamples);
 }
 
  #if defined(__clang__)
@@ -91,6 +96,7 @@ void runStageChannelAvx2 (const StageChannel& io, const StageConstants& c, int n
 
 bool avx2Available() noexcept { return false; }
 
-void runStageChannelAvx2 (const StageChannel&, const StageConstants&, int) noexcept {}
+void runStageChannelsAvx2 (const StageChannel (&)[1], const StageConstants&, int) noexcept {}
+void runStageChannelsAvx2 (const StageChannel (&)[2], const StageConstants&, int) noexcept {}
 
 #endif

@@ -99,3 +99,29 @@ TEST (SimdPath, BitIdenticalToTheScalarPath)
                 EXPECT_EQ (fast.matchGain, reference.matchGain);
             }
 }
+
+TEST (SimdPath, CrossoverMatchesJuceLinkwitzRiley)
+{
+    // The engine's own crossover runs inside the stage kernel; it must compute
+    // exactly what juce::dsp::LinkwitzRileyFilter computes, across retuning.
+    juce::dsp::LinkwitzRileyFilter<float> juceFilter;
+    LinkwitzRileyLowpass ours;
+    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    juceFilter.prepare (spec);
+    juceFilter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+    ours.prepare (spec);
+
+    const auto noise = whiteNoise (44100.0, 1.0);
+    for (int i = 0; i < noise.getNumSamples(); ++i)
+    {
+        if (i % 4410 == 0)
+        {
+            const float cutoff = 60.0f + static_cast<float> (i / 4410) * 19.3f;
+            juceFilter.setCutoffFrequency (cutoff);
+            ours.setCutoffFrequency (cutoff);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (ours.processSample (ch, noise.getSample (ch, i)), juceFilter.processSample (ch, noise.getSample (ch, i)))
+                << ch << ":" << i;
+    }
+}

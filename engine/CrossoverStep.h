@@ -1,0 +1,30 @@
+#pragma once
+
+// One sample of a fourth-order Linkwitz-Riley lowpass: two cascaded
+// second-order TPT sections in exactly the order of operations of
+// juce::dsp::LinkwitzRileyFilter. JUCE-free and with internal linkage, so that
+// each instruction set's stage kernel inlines a copy of its own.
+
+struct CrossoverCoefficients
+{
+    float g = 0.0f;       // tan (pi fc / fs)
+    float h = 0.0f;       // 1 / (1 + sqrt (2) g + g^2)
+    float R2plusG = 0.0f; // sqrt (2) + g
+};
+
+// s: the four state values of one channel.
+static inline float crossoverStep (const CrossoverCoefficients& c, float* s, float x) noexcept
+{
+    const float yH = (x - c.R2plusG * s[0] - s[1]) * c.h;
+    const float yB = c.g * yH + s[0];
+    s[0] = c.g * yH + yB;
+    const float yL = c.g * yB + s[1];
+    s[1] = c.g * yB + yL;
+
+    const float yH2 = (yL - c.R2plusG * s[2] - s[3]) * c.h;
+    const float yB2 = c.g * yH2 + s[2];
+    s[2] = c.g * yH2 + yB2;
+    const float yL2 = c.g * yB2 + s[3];
+    s[3] = c.g * yB2 + yL2;
+    return yL2;
+}
