@@ -10,6 +10,7 @@ packages=(
     lilv-utils                            # lv2info, to check the LV2 bundle
     xvfb openbox xdotool imagemagick x11-apps  # the editor in a real window
     fonts-dejavu-core                     # the fallback typeface: check marks in menus
+    clang libclang-rt-14-dev              # sanitizers and libFuzzer
 )
 
 missing=()

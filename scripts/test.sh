@@ -8,3 +8,7 @@ configure
 cmake --build "$build_dir" -j "$jobs"
 cd "$build_dir"
 ctest --output-on-failure -j "$jobs"
+
+# The same suite under the sanitizers, then the fuzz targets for a minute each.
+"$repo/scripts/test-sanitizers.sh"
+"$repo/scripts/fuzz.sh"

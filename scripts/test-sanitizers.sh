@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (the fuzz targets included, which replay their seed corpora), then the
+# thread-pattern test built with ThreadSanitizer. Each build has a directory
+# of its own next to the main one; they run one after the other.
+set -euo pipefail
+source "$(dirname "$0")/sanitizers.sh"
+
+"$repo/scripts/install-deps.sh"
+
+# Every test binary that links the plug-in's code. The bundles and the host
+# tests that load them stay out: JUCE links the bundles with --no-undefined,
+# and an instrumented bundle needs the runtime of the host that loads it.
+asan_targets=(kelvo_engine_tests kelvo_plugin_tests kelvo_render_tests kelvo_thread_tests
+              kelvo_editor_tests kelvo-snapshot kelvo-bench kelvo_fuzz_state kelvo_fuzz_audio)
+configure_clang "$asan_dir" -DKELVO_SANITIZERS=address,undefined -DKELVO_BUILD_FUZZERS=ON
+cmake --build "$asan_dir" -j "$jobs" --target "${asan_targets[@]}"
+(cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -E "_NOT_BUILT|lv2info|editor_in_a_real_window")
+
+# Only the thread-pattern test is built with ThreadSanitizer.
+configure_clang "$tsan_dir" -DKELVO_SANITIZERS=thread
+cmake --build "$tsan_dir" -j "$jobs" --target kelvo_thread_tests
+(cd "$tsan_dir" && ctest --output-on-failure -L threads)

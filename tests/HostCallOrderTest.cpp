@@ -1,0 +1,229 @@
+// The orders in which hosts call a plug-in, through the built VST3 loaded
+// with JUCE's plug-in hosting: nothing of the plug-in's code is linked here.
+
+#include "support/TestSignals.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+constexpr int channels = 2;
+
+// Settings that keep the engine busy: a non-neutral stage, gain match on.
+const std::pair<const char*, const char*> busySettings[] = {
+    { "Impact", "60" }, { "Tone", "-40" }, { "Focus", "70" }, { "X-Over", "150" }, { "Mix", "80" },
+};
+
+class HostCallOrder : public testing::Test
+{
+protected:
+    void SetUp() override { manager.addDefaultFormats(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        juce::AudioPluginFormat* vst3 = nullptr;
+        for (auto* f : manager.getFormats())
+            if (f->getName() == "VST3")
+                vst3 = f;
+        if (vst3 == nullptr)
+            throw std::runtime_error ("VST3 hosting not available");
+
+        juce::OwnedArray<juce::PluginDescription> types;
+        vst3->findAllTypesForFile (types, KELVO_VST3_BUNDLE);
+        if (types.isEmpty())
+            throw std::runtime_error ("no plug-in in " KELVO_VST3_BUNDLE);
+
+        juce::String error;
+        auto instance = manager.createPluginInstance (*types[0], sampleRate, blockSize, error);
+        if (instance == nullptr)
+            throw std::runtime_error ("could not load: " + error.toStdString());
+        return instance;
+    }
+
+    static void set (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text)
+    {
+        for (auto* p : instance.getParameters())
+            if (p->getName (100) == name)
+                return p->setValueNotifyingHost (p->getValueForText (text));
+        throw std::runtime_error ("no parameter named " + name.toStdString());
+    }
+
+    static void setBusy (juce::AudioPluginInstance& instance)
+    {
+        for (const auto& [name, text] : busySettings)
+            set (instance, name, text);
+    }
+
+    // Runs the input through the instance in blocks of the given sizes (cycled)
+    // and returns the output.
+    static juce::AudioBuffer<float> run (juce::AudioPluginInstance& instance,
+                                         const juce::AudioBuffer<float>& input,
+                                         const std::vector<int>& blockSizes)
+    {
+        juce::AudioBuffer<float> output (input);
+        juce::MidiBuffer midi;
+        size_t next = 0;
+
+        for (int start = 0; start < output.getNumSamples();)
+        {
+            const int n = juce::jmin (blockSizes[next++ % blockSizes.size()], output.getNumSamples() - start);
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), channels, start, n);
+            instance.processBlock (block, midi);
+            start += n;
+        }
+
+        return output;
+    }
+
+    static bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    return false;
+        return true;
+    }
+
+    static float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float worst = 0.0f;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                worst = juce::jmax (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        return worst;
+    }
+
+    juce::AudioPluginFormatManager manager;
+};
+} // namespace
+
+TEST_F (HostCallOrder, PrepareProcessReleaseAndPrepareAgainStartsAfreshAtEveryRate)
+{
+    auto instance = load();
+    setBusy (*instance);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto input = kelvo::test::kickAndBass (rate, 1.0);
+
+        instance->prepareToPlay (rate, 512);
+        const auto first = run (*instance, input, { 512 });
+        instance->releaseResources();
+
+        instance->prepareToPlay (rate, 512);
+        const auto second = run (*instance, input, { 512 });
+        instance->releaseResources();
+
+        ASSERT_TRUE (allFinite (first));
+        EXPECT_GT (maxDifference (first, input), 0.01f) << "the engine did nothing";
+        EXPECT_EQ (maxDifference (first, second), 0.0f) << "preparation left state behind";
+    }
+}
+
+TEST_F (HostCallOrder, BlockSizesVaryingBelowThePreparedMaximumOrOneAboveItChangeNothing)
+{
+    // With settled parameters and the gain match's windows out of play, the
+    // output does not depend on how the host cuts the stream into blocks.
+    const struct
+    {
+        const char* name;
+        std::vector<int> sizes;
+    } cases[] = {
+        { "varying below the maximum", { 512, 1, 77, 300, 13, 511, 256, 2 } },
+        { "one block of four times the maximum", { 512, 2048, 512 } },
+    };
+
+    const auto input = kelvo::test::kickAndBass (48000.0, 1.0);
+    auto reference = load();
+    setBusy (*reference);
+    set (*reference, "Mix", "100");
+    reference->prepareToPlay (48000.0, 512);
+    const auto expected = run (*reference, input, { 512 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto instance = load();
+        setBusy (*instance);
+        set (*instance, "Mix", "100");
+        instance->prepareToPlay (48000.0, 512);
+        const auto output = run (*instance, input, c.sizes);
+
+        ASSERT_TRUE (allFinite (output));
+        EXPECT_LT (maxDifference (output, expected), 1.0e-5f);
+    }
+}
+
+TEST_F (HostCallOrder, StateSavedWhileAudioRunsRestoresASecondInstanceThatSoundsTheSame)
+{
+    auto first = load();
+    first->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        const auto noise = kelvo::test::whiteNoise (48000.0, 256.0 / 48000.0);
+        juce::AudioBuffer<float> block;
+        juce::MidiBuffer midi;
+        while (running)
+        {
+            block.makeCopyOf (noise, true);
+            first->processBlock (block, midi);
+            ++blocks;
+        }
+    });
+
+    const auto waitForBlocks = [&blocks] (int count) {
+        const int target = blocks + count;
+        while (blocks < target)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    };
+
+    setBusy (*first);
+    set (*first, "Input Gain", "3.5");
+    set (*first, "Audition", "Full");
+    waitForBlocks (4); // the changes reach the audio thread with the next blocks
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    waitForBlocks (4);
+    running = false;
+    audio.join();
+
+    auto second = load();
+    second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto input = kelvo::test::kickAndBass (48000.0, 1.0);
+    first->prepareToPlay (48000.0, 256);
+    second->prepareToPlay (48000.0, 256);
+    const auto a = run (*first, input, { 256 });
+    const auto b = run (*second, input, { 256 });
+
+    EXPECT_GT (maxDifference (a, input), 0.01f) << "the engine did nothing";
+    EXPECT_EQ (maxDifference (a, b), 0.0f);
+}
+
+TEST_F (HostCallOrder, ProcessingWithTheEditorOpenSoundsTheSameAsWithout)
+{
+    const auto input = kelvo::test::kickAndBass (48000.0, 1.0);
+
+    auto plain = load();
+    setBusy (*plain);
+    plain->prepareToPlay (48000.0, 512);
+    const auto expected = run (*plain, input, { 512 });
+
+    auto instance = load();
+    setBusy (*instance);
+    instance->prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    const auto output = run (*instance, input, { 512 });
+    editor.reset();
+
+    EXPECT_EQ (maxDifference (output, expected), 0.0f);
+}

@@ -1,0 +1,81 @@
+// setStateInformation with arbitrary bytes. The seed corpus holds saved
+// states, so mutations of valid blobs (values, IDs, tags, lengths) are
+// explored as well as noise.
+//
+// After every input each parameter lies in its range; a malformed blob (too
+// short, wrong magic, length below 1, not XML, root tag other than
+// "Parameters" in any letter case) leaves every value as it was; and the
+// state saved after the input loads back to the same values.
+
+#include "FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+using namespace kelvo::fuzz;
+
+constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+// An independent reading of the blob format: is this blob to be ignored?
+bool isMalformed (const uint8_t* data, size_t size)
+{
+    if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return true;
+
+    const auto length = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (data + 4));
+    if (length < 1)
+        return true;
+
+    // Text that is not valid UTF-8 is not XML either (and JUCE's parser
+    // must never see it).
+    const auto text = reinterpret_cast<const char*> (data + 8);
+    const auto available = static_cast<int> (juce::jmin (size - 8, static_cast<size_t> (length)));
+    if (! juce::CharPointer_UTF8::isValidString (text, available))
+        return true;
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, available));
+    return xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Parameters");
+}
+
+// Every parameter away from its default, so that an ignored blob is told
+// apart from one that reset values.
+void setStartingValues (KelvoEngineProcessor& processor)
+{
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost (0.3f);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > 1 << 20)
+        return -1;
+
+    static KelvoEngineProcessor processor;
+    setStartingValues (processor);
+    const auto before = plainValues (processor);
+
+    processor.setStateInformation (data, static_cast<int> (size));
+    requireParametersInRange (processor);
+
+    if (isMalformed (data, size))
+        require (plainValues (processor) == before, "a malformed blob changed a parameter");
+
+    // Whatever was loaded saves and restores to the same values.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto loaded = plainValues (processor);
+    setStartingValues (processor);
+    processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    require (plainValues (processor) == loaded, "the saved state does not restore the loaded values");
+
+    return 0;
+}

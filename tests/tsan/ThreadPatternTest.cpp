@@ -1,0 +1,139 @@
+// The plug-in's real thread pattern: an audio thread processing blocks while
+// the message thread automates every parameter, toggles the gain match,
+// saves and restores the state, and opens, paints and closes the editor.
+// Built with ThreadSanitizer it reports any data race between them; in the
+// other builds it still checks that the audio stays finite throughout.
+
+#include "support/ProcessorFixture.h"
+#include "support/TestSignals.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace juce
+{
+// JUCE's own message pump on Linux; dispatches one message from the queue.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int rounds = 120;
+
+// Runs the message queue for a while: the parameter tree's timer and the
+// editor's repaint timer fire from here.
+void runMessageLoopFor (std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
+
+class AudioThread
+{
+public:
+    explicit AudioThread (KelvoEngineProcessor& p)
+        : processor (p), signal (kelvo::test::kickAndBass (sampleRate, 2.0)), thread ([this] { run(); })
+    {
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> nonFiniteBlocks { 0 };
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        int position = 0;
+
+        while (running)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, signal, ch, position, blockSize);
+            position = (position + blockSize) % (signal.getNumSamples() - blockSize);
+
+            processor.processBlock (block, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (block.getSample (ch, i)))
+                    {
+                        ++nonFiniteBlocks;
+                        ch = 2;
+                        break;
+                    }
+            ++blocks;
+        }
+    }
+
+    KelvoEngineProcessor& processor;
+    const juce::AudioBuffer<float> signal;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+} // namespace
+
+TEST (ThreadPattern, TheMessageThreadAutomatesSavesRestoresAndOpensTheEditorWhileAudioRuns)
+{
+    KelvoEngineProcessor processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    AudioThread audio (processor);
+    juce::Random random (6);
+    juce::MemoryBlock saved;
+    int editorsOpened = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (random.nextFloat());
+
+        processor.engine.gainMatchEnabled = ! processor.engine.gainMatchEnabled.load();
+
+        if (round % 3 == 0)
+            processor.getStateInformation (saved);
+        else if (round % 3 == 2)
+            processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+        if (round % 10 == 0)
+        {
+            // The host opens the window, it paints and ticks for a few frames, the user closes it.
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            ++editorsOpened;
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+            EXPECT_FALSE (image.isNull());
+            runMessageLoopFor (std::chrono::milliseconds (80));
+            editor.reset();
+        }
+
+        runMessageLoopFor (std::chrono::milliseconds (2));
+    }
+
+    // Every round overlapped running audio.
+    while (audio.blocks < rounds)
+        runMessageLoopFor (std::chrono::milliseconds (1));
+    audio.stop();
+
+    EXPECT_EQ (audio.nonFiniteBlocks, 0);
+    EXPECT_EQ (editorsOpened, rounds / 10);
+}
