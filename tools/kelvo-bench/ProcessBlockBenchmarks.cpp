@@ -1,0 +1,150 @@
+#include "ProcessBlockBenchmarks.h"
+
+#include "BenchProgramme.h"
+
+#include "KelvoEngineProcessor.h"
+#include "ParameterAssignment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+namespace ProcessBlockBenchmarks
+{
+namespace
+{
+constexpr int blockSizes[] = { 32, 128, 512, 2048 };
+constexpr double signalSeconds = 4.0;
+
+struct Setting
+{
+    const char* name;
+    const char* assignments;
+};
+
+const Setting settings[] = {
+    { "neutral", "" },
+    { "shaped", "impact=60 tone=-40 focus=70" }, // gain match on, as always by default
+    { "delta", "audition=Delta" },
+};
+
+struct Path
+{
+    const char* name;
+    bool simd;
+};
+
+const Path paths[] = { { "scalar", false }, { "simd", true } };
+
+void processBlock (benchmark::State& state, const Setting& setting, int blockSize, bool simd)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    KelvoEngineProcessor processor;
+
+    for (const auto& text : juce::StringArray::fromTokens (setting.assignments, false))
+    {
+        juce::String error;
+        if (const auto assignment = ParameterAssignment::parse (text, processor.parameters, error))
+            assignment->applyTo (processor.parameters);
+        else
+            state.SkipWithError (error.toRawUTF8());
+    }
+
+    processor.engine.simdEnabled = simd;
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const auto source = kickAndBassProgramme (sampleRate, static_cast<int> (signalSeconds * sampleRate));
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int position = 0;
+
+    // Each iteration copies a fresh block in (a few hundred nanoseconds at
+    // most) so the detector always hears programme material.
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, source, ch, position, blockSize);
+        position = (position + blockSize) % (source.getNumSamples() - blockSize);
+
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    const auto frames = static_cast<double> (state.iterations()) * blockSize;
+    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+juce::String benchmarkName (const Setting& setting, int blockSize, const Path& path)
+{
+    return juce::String ("processBlock/") + setting.name + "/" + juce::String (blockSize) + "/" + path.name;
+}
+
+// Prints Google Benchmark's usual lines and keeps each run's CPU time per
+// frame for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && ! run.error_occurred && run.counters.count ("per_frame") > 0)
+                nsPerFrame[run.benchmark_name()] = run.counters.at ("per_frame").value * 1.0e9;
+    }
+
+    void printSummary() const
+    {
+        std::printf ("\n%-8s %6s %14s %14s %9s %14s\n", "setting", "block", "scalar ns/fr", "simd ns/fr", "speed-up",
+                     "simd realtime");
+        for (const auto& setting : settings)
+            for (const int blockSize : blockSizes)
+            {
+                const auto scalar = find (benchmarkName (setting, blockSize, paths[0]));
+                const auto simd = find (benchmarkName (setting, blockSize, paths[1]));
+                if (scalar <= 0.0 && simd <= 0.0)
+                    continue;
+
+                std::printf ("%-8s %6d %14.2f %14.2f %8.2fx %13.0fx\n", setting.name, blockSize, scalar, simd,
+                             scalar > 0.0 && simd > 0.0 ? scalar / simd : 0.0,
+                             simd > 0.0 ? 1.0e9 / (simd * sampleRate) : 0.0);
+            }
+    }
+
+private:
+    double find (const juce::String& name) const
+    {
+        const auto it = nsPerFrame.find (name.toStdString());
+        return it != nsPerFrame.end() ? it->second : 0.0;
+    }
+
+    std::map<std::string, double> nsPerFrame;
+};
+} // namespace
+
+int run (int argc, char** argv)
+{
+    for (const auto& setting : settings)
+        for (const int blockSize : blockSizes)
+            for (const auto& path : paths)
+                benchmark::RegisterBenchmark (benchmarkName (setting, blockSize, path).toRawUTF8(),
+                                              [&setting, blockSize, &path] (benchmark::State& state)
+                                              { processBlock (state, setting, blockSize, path.simd); })
+                    ->Unit (benchmark::kMicrosecond);
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 2;
+
+    SummaryReporter reporter (isatty (STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                     : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}
+} // namespace ProcessBlockBenchmarks

@@ -1,0 +1,12 @@
+#pragma once
+
+// processBlock of the real processor at 48 kHz in stereo: three settings at
+// four host block sizes, each with the engine's SIMD path and with its scalar
+// reference, followed by a side-by-side summary.
+namespace ProcessBlockBenchmarks
+{
+constexpr double sampleRate = 48000.0;
+
+// Runs the benchmarks selected by the Google Benchmark flags in argv.
+int run (int argc, char** argv);
+} // namespace ProcessBlockBenchmarks
