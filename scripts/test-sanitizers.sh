@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (the fuzz targets included, which replay their seed corpora), then the
+# (the fuzz targets included, which replay their seed corpora) and with the
+# engine's portable SIMD fallback instead of SSE2/AVX2, then the
 # thread-pattern test built with ThreadSanitizer. Each build has a directory
 # of its own next to the main one; they run one after the other.
 set -euo pipefail
@@ -13,7 +14,7 @@ source "$(dirname "$0")/sanitizers.sh"
 # and an instrumented bundle needs the runtime of the host that loads it.
 asan_targets=(kelvo_engine_tests kelvo_plugin_tests kelvo_render_tests kelvo_thread_tests
               kelvo_editor_tests kelvo-snapshot kelvo-bench kelvo_fuzz_state kelvo_fuzz_audio)
-configure_clang "$asan_dir" -DKELVO_SANITIZERS=address,undefined -DKELVO_BUILD_FUZZERS=ON
+configure_clang "$asan_dir" -DKELVO_SANITIZERS=address,undefined -DKELVO_BUILD_FUZZERS=ON -DKELVO_PORTABLE_SIMD=ON
 cmake --build "$asan_dir" -j "$jobs" --target "${asan_targets[@]}"
 (cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -E "_NOT_BUILT|lv2info|editor_in_a_real_window")
 
