@@ -43,6 +43,22 @@ bool hasValidText (const void* data, int sizeInBytes) noexcept
                                                    juce::jmin (sizeInBytes - 8, length));
 }
 
+// Two values for one attribute make the text not well-formed XML; the
+// framework would load one of them and save the other.
+bool hasDuplicateAttribute (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        for (int j = i + 1; j < element.getNumAttributes(); ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasDuplicateAttribute (*child))
+            return true;
+
+    return false;
+}
+
 float advance (ParamSmoother& smoother, const std::atomic<float>* raw, int numSamples) noexcept
 {
     smoother.target = raw->load();
@@ -221,7 +237,8 @@ void KelvoEngineProcessor::setStateInformation (const void* data, int sizeInByte
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString())
+        || hasDuplicateAttribute (*xml))
         return;
 
     // The framework reads "nan" as NaN, which no range clamps: like any other

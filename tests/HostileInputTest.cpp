@@ -81,6 +81,28 @@ TEST (HostileInput, BlobsWhoseTextIsNotValidUtf8AreIgnored)
     }
 }
 
+TEST (HostileInput, BlobsThatGiveAnAttributeTwiceAreIgnored)
+{
+    // Loading read the first value and saving kept the second, so the state
+    // did not survive a save and a load.
+    const char* texts[] = {
+        "<Parameters><PARAM id=\"focus\" value=\"80.0\" value=\"10.0\"/></Parameters>",
+        "<Parameters><PARAM id=\"focus\" id=\"range\" value=\"80.0\"/></Parameters>",
+    };
+
+    for (const auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+        KelvoEngineProcessor processor;
+        setPlain (processor, IDs::focus, 30.0f);
+        const auto before = snapshot (processor);
+
+        const auto blob = blobFromXml (text);
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        EXPECT_EQ (snapshot (processor), before);
+    }
+}
+
 TEST (HostileInput, AFiniteSampleWhoseSquareOverflowsNeitherBreaksNorResetsTheGainMatch)
 {
     // The first 4 s window sets the gain match gliding; the loud block is the

@@ -46,6 +46,16 @@ inline std::map<juce::String, float> plainValues (KelvoEngineProcessor& processo
     return values;
 }
 
+// Names the parameters whose values differ, or returns an empty string.
+inline juce::String differences (const std::map<juce::String, float>& a, const std::map<juce::String, float>& b)
+{
+    juce::String text;
+    for (const auto& [id, value] : a)
+        if (b.count (id) == 0 || b.at (id) != value)
+            text << id << " " << value << " -> " << (b.count (id) != 0 ? juce::String (b.at (id)) : "missing") << "; ";
+    return text;
+}
+
 inline void requireParametersInRange (KelvoEngineProcessor& processor)
 {
     for (auto* p : processor.getParameters())

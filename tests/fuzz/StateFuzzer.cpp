@@ -18,6 +18,21 @@ using namespace kelvo::fuzz;
 
 constexpr juce::uint32 magic = 0x21324356; // "VC2!"
 
+// XML that gives one attribute twice is not well-formed.
+bool hasDuplicateAttribute (const juce::XmlElement& element)
+{
+    juce::StringArray names;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! names.addIfNotAlreadyThere (element.getAttributeName (i), false))
+            return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasDuplicateAttribute (*child))
+            return true;
+
+    return false;
+}
+
 // An independent reading of the blob format: is this blob to be ignored?
 bool isMalformed (const uint8_t* data, size_t size)
 {
@@ -36,7 +51,7 @@ bool isMalformed (const uint8_t* data, size_t size)
         return true;
 
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text, available));
-    return xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Parameters");
+    return xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Parameters") || hasDuplicateAttribute (*xml);
 }
 
 // Every parameter away from its default, so that an ignored blob is told
@@ -67,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     requireParametersInRange (processor);
 
     if (isMalformed (data, size))
-        require (plainValues (processor) == before, "a malformed blob changed a parameter");
+        require (plainValues (processor) == before,
+                 "a malformed blob changed parameters: " + differences (before, plainValues (processor)));
 
     // Whatever was loaded saves and restores to the same values.
     juce::MemoryBlock saved;
@@ -75,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto loaded = plainValues (processor);
     setStartingValues (processor);
     processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    require (plainValues (processor) == loaded, "the saved state does not restore the loaded values");
+    require (plainValues (processor) == loaded,
+             "the saved state does not restore the loaded values: " + differences (loaded, plainValues (processor)));
 
     return 0;
 }
