@@ -39,8 +39,19 @@ bool hasValidText (const void* data, int sizeInBytes) noexcept
         return true;
 
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
-                                                   juce::jmin (sizeInBytes - 8, length));
+    const auto text = static_cast<const char*> (data) + 8;
+    const auto size = juce::jmin (sizeInBytes - 8, length);
+
+    if (! juce::CharPointer_UTF8::isValidString (text, size))
+        return false;
+
+    // The same reader can loop for ever on a processing instruction inside
+    // the document; a saved state has none after its header.
+    for (int i = 2; i + 1 < size && text[i] != 0; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return false;
+
+    return true;
 }
 
 // Two values for one attribute make the text not well-formed XML; the

@@ -50,6 +50,11 @@ bool isMalformed (const uint8_t* data, size_t size)
     if (! juce::CharPointer_UTF8::isValidString (text, available))
         return true;
 
+    // Nor is a processing instruction after the header (JUCE's reader can
+    // hang on one).
+    if (juce::String::fromUTF8 (text, available).indexOf (2, "<?") >= 0)
+        return true;
+
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text, available));
     return xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Parameters") || hasDuplicateAttribute (*xml);
 }
