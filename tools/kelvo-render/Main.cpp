@@ -257,7 +257,8 @@ int render (const RenderOptions& options)
     const float crossover = processor.parameters.getRawParameterValue (ParameterLayout::IDs::range)->load();
     RenderAnalysis analysis (source.sampleRate, source.numChannels, source.length, crossover, plotColumns);
     LevelMeter inputMeter, outputMeter;
-    ProgressBar progress (isatty (STDERR_FILENO) && source.length > progressMinimumSeconds * source.sampleRate);
+    ProgressBar progress (isatty (STDERR_FILENO)
+                          && static_cast<double> (source.length) > progressMinimumSeconds * source.sampleRate);
 
     juce::AudioBuffer<float> input (source.numChannels, blockSize);
     juce::AudioBuffer<float> buffer (source.numChannels, blockSize);
