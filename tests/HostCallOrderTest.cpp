@@ -126,17 +126,20 @@ TEST_F (HostCallOrder, PrepareProcessReleaseAndPrepareAgainStartsAfreshAtEveryRa
     }
 }
 
-TEST_F (HostCallOrder, BlockSizesVaryingBelowThePreparedMaximumOrOneAboveItChangeNothing)
+TEST_F (HostCallOrder, BlockSizesVaryingBelowThePreparedMaximumChangeNothing)
 {
     // With settled parameters and the gain match's windows out of play, the
-    // output does not depend on how the host cuts the stream into blocks.
+    // output does not depend on how the host cuts the stream into blocks. A
+    // VST3 host never exceeds the block size it prepared (the format's
+    // wrappers size their buffers by it); longer blocks are covered against
+    // the processor itself, in the unit tests and the audio fuzzer.
     const struct
     {
         const char* name;
         std::vector<int> sizes;
     } cases[] = {
         { "varying below the maximum", { 512, 1, 77, 300, 13, 511, 256, 2 } },
-        { "one block of four times the maximum", { 512, 2048, 512 } },
+        { "the smallest blocks", { 1, 2, 3 } },
     };
 
     const auto input = kelvo::test::kickAndBass (48000.0, 1.0);
