@@ -39,6 +39,9 @@ bool hasValidText (const void* data, int sizeInBytes) noexcept
         return true;
 
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length < 1)
+        return true; // getXmlFromBinary refuses it, and the check below would overflow
+
     const auto text = static_cast<const char*> (data) + 8;
     const auto size = juce::jmin (sizeInBytes - 8, length);
 

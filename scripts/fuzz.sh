@@ -8,6 +8,8 @@ set -euo pipefail
 source "$(dirname "$0")/sanitizers.sh"
 
 seconds=${KELVO_FUZZ_SECONDS:-60}
+# A fixed seed keeps CI repeatable; KELVO_FUZZ_SEED=0 lets libFuzzer pick one.
+seed=${KELVO_FUZZ_SEED:-1}
 fuzz_dir=$asan_dir/fuzz
 targets=(state audio)
 
@@ -15,7 +17,7 @@ mkdir -p "$fuzz_dir/artifacts"
 pids=()
 for target in "${targets[@]}"; do
     mkdir -p "$fuzz_dir/corpus-$target"
-    "$fuzz_dir/kelvo_fuzz_$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    "$fuzz_dir/kelvo_fuzz_$target" -max_total_time="$seconds" -seed="$seed" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$fuzz_dir/artifacts/$target-" \
         "$fuzz_dir/corpus-$target" "$repo/tests/fuzz/corpus/$target" \
         >"$fuzz_dir/$target.log" 2>&1 &
