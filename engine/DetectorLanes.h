@@ -49,9 +49,10 @@ public:
         }
     }
 
-    // One low-band sample in; out the largest weighted transient amount over
-    // the bands, or 0 when no band sees an attack.
-    float strongestTransient (float x, Vec k, const Vec (&weights)[numVectors]) noexcept
+    // One low-band sample in; out each band's weighted transient amount, the
+    // bands of several vectors already folded together, so that the largest
+    // lane is the strongest transient (0 when no band sees an attack).
+    Vec weightedTransients (float x, Vec k, const Vec (&weights)[numVectors]) noexcept
     {
         const auto zero = Vec::broadcast (0.0f);
         const auto one = Vec::broadcast (1.0f);
@@ -76,9 +77,19 @@ public:
             m = Vec::maxKeepingSecond (t * weights[j], m);
         }
 
-        // The lanes start at +0 and never take a NaN, so this is the scalar
-        // running maximum exactly.
-        return m.maxLane();
+        return m;
+    }
+
+    // strongest[i] = the largest lane of transients[i], for n samples. The
+    // lanes start at +0 and never take a NaN, so in whatever order they are
+    // compared this is exactly the scalar running maximum.
+    static void strongestOf (const Vec* transients, int n, float* strongest) noexcept
+    {
+        int i = 0;
+        for (; i + Vec::size <= n; i += Vec::size)
+            Vec::maxOfEach (transients + i).store (strongest + i);
+        for (; i < n; ++i)
+            strongest[i] = transients[i].maxLane();
     }
 
 private:

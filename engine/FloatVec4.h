@@ -29,6 +29,11 @@ struct FloatVec4
     static FloatVec4 broadcast (float x) noexcept { return { _mm_set1_ps (x) }; }
     void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
 
+    // {first, second, 0, 0}, and the first two lanes back.
+    static FloatVec4 pair (float first, float second) noexcept { return { _mm_setr_ps (first, second, 0.0f, 0.0f) }; }
+    float first() const noexcept { return _mm_cvtss_f32 (v); }
+    float second() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }
+
     friend FloatVec4 operator+ (FloatVec4 a, FloatVec4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
     friend FloatVec4 operator- (FloatVec4 a, FloatVec4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
     friend FloatVec4 operator* (FloatVec4 a, FloatVec4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
@@ -62,12 +67,29 @@ struct FloatVec4
         const __m128 pairs = _mm_max_ps (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1)));
         return _mm_cvtss_f32 (_mm_max_ps (pairs, _mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (1, 0, 3, 2))));
     }
+
+    // Lane i holds x[i].maxLane(): four reductions as one transpose, for lanes
+    // that hold no NaN.
+    static FloatVec4 maxOfEach (const FloatVec4* x) noexcept
+    {
+        const auto pairMax = [] (__m128 a, __m128 b) { return _mm_max_ps (_mm_unpacklo_ps (a, b), _mm_unpackhi_ps (a, b)); };
+        const __m128 ab = pairMax (x[0].v, x[1].v);
+        const __m128 cd = pairMax (x[2].v, x[3].v);
+        return { _mm_max_ps (_mm_movelh_ps (ab, cd), _mm_movehl_ps (cd, ab)) };
+    }
 #elif KELVO_SIMD_NEON
     float32x4_t v;
 
     static FloatVec4 load (const float* p) noexcept { return { vld1q_f32 (p) }; }
     static FloatVec4 broadcast (float x) noexcept { return { vdupq_n_f32 (x) }; }
     void store (float* p) const noexcept { vst1q_f32 (p, v); }
+
+    static FloatVec4 pair (float first, float second) noexcept
+    {
+        return { vsetq_lane_f32 (second, vsetq_lane_f32 (first, vdupq_n_f32 (0.0f), 0), 1) };
+    }
+    float first() const noexcept { return vgetq_lane_f32 (v, 0); }
+    float second() const noexcept { return vgetq_lane_f32 (v, 1); }
 
     friend FloatVec4 operator+ (FloatVec4 a, FloatVec4 b) noexcept { return { vaddq_f32 (a.v, b.v) }; }
     friend FloatVec4 operator- (FloatVec4 a, FloatVec4 b) noexcept { return { vsubq_f32 (a.v, b.v) }; }
@@ -103,11 +125,19 @@ struct FloatVec4
     }
 
     float maxLane() const noexcept { return vmaxvq_f32 (v); }
+
+    static FloatVec4 maxOfEach (const FloatVec4* x) noexcept
+    {
+        return { vpmaxq_f32 (vpmaxq_f32 (x[0].v, x[1].v), vpmaxq_f32 (x[2].v, x[3].v)) };
+    }
 #else
     float v[4];
 
     static FloatVec4 load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
     static FloatVec4 broadcast (float x) noexcept { return { { x, x, x, x } }; }
+    static FloatVec4 pair (float first, float second) noexcept { return { { first, second, 0.0f, 0.0f } }; }
+    float first() const noexcept { return v[0]; }
+    float second() const noexcept { return v[1]; }
     void store (float* p) const noexcept
     {
         for (int i = 0; i < 4; ++i)
@@ -174,6 +204,11 @@ struct FloatVec4
         const float a = v[0] > v[1] ? v[0] : v[1];
         const float b = v[2] > v[3] ? v[2] : v[3];
         return a > b ? a : b;
+    }
+
+    static FloatVec4 maxOfEach (const FloatVec4* x) noexcept
+    {
+        return { { x[0].maxLane(), x[1].maxLane(), x[2].maxLane(), x[3].maxLane() } };
     }
 #endif
 };

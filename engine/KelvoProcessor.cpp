@@ -32,9 +32,10 @@ constexpr float matchDeadBand = 0.001f;
 
 double sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    // Four running sums rather than one: a single chain of dependent double
-    // additions costs more than all the rest of the gain match.
-    constexpr int sums = 4;
+    // Eight running sums rather than one, each a lane of its own: a single
+    // chain of dependent double additions costs more than all the rest of the
+    // gain match, and independent lanes let the compiler vectorise.
+    constexpr int sums = 8;
     double partial[sums] {};
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -43,11 +44,18 @@ double sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, in
 
         // Squared in double: a finite sample above about 1.8e19 squares to
         // infinity in single precision.
-        for (int i = 0; i < numSamples; ++i)
-            partial[i % sums] += static_cast<double> (x[i]) * static_cast<double> (x[i]);
+        const auto square = [x] (int i) { return static_cast<double> (x[i]) * static_cast<double> (x[i]); };
+
+        int i = 0;
+        for (; i + sums <= numSamples; i += sums)
+            for (int j = 0; j < sums; ++j)
+                partial[j] += square (i + j);
+
+        for (; i < numSamples; ++i)
+            partial[i % sums] += square (i);
     }
 
-    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));
 }
 
 void flushSubnormals (float* x, int numSamples) noexcept
@@ -263,7 +271,7 @@ void KelvoProcessor::runFastStage (juce::AudioBuffer<float>& buffer, int numChan
         if (avx2Enabled)
             runStageChannelsAvx2 (io, c, numSamples);
         else
-            runStageChannels<FloatVec4> (io, c, numSamples);
+            runStageChannelsBaseline (io, c, numSamples);
     }
     else
     {
@@ -271,7 +279,7 @@ void KelvoProcessor::runFastStage (juce::AudioBuffer<float>& buffer, int numChan
         if (avx2Enabled)
             runStageChannelsAvx2 (io, c, numSamples);
         else
-            runStageChannels<FloatVec4> (io, c, numSamples);
+            runStageChannelsBaseline (io, c, numSamples);
     }
 
     for (int ch = 0; ch < numChannels; ++ch)

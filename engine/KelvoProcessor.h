@@ -3,8 +3,8 @@
 #include "BandFilter.h"
 #include "EnvelopeFollower.h"
 #include "LinkwitzRileyLowpass.h"
-#include "Avx2Kernel.h"
 #include "StageKernel.h"
+#include "StageKernels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

@@ -8,8 +8,8 @@
 #include <cmath>
 
 // The impact/tone stage's per-sample loop for one channel, written once for
-// any vector type and compiled per instruction set (SSE2/NEON/portable in the
-// engine itself, AVX2 in a unit of its own). Nothing here includes JUCE, and
+// any vector type and compiled per instruction set, each in a unit of its own
+// (StageKernelBaseline.cpp, StageKernelAvx2.cpp). Nothing here includes JUCE, and
 // the helpers have internal linkage, so a copy built for AVX2 can never be
 // linked in where the CPU lacks it.
 
@@ -82,12 +82,15 @@ static inline float outputSample (float x, float h, float m, const StageConstant
 }
 } // namespace StageMath
 
-// Split and stage for one or two channels, in chunks of two passes: first
-// the crossover and the detector's bands for every sample of the chunk, then
-// detector level, gain and output. The crossover's recursion, the slowest
-// chain of all, overlaps with the bands' work and with the other channel's;
-// each pass is short enough per sample for the processor to keep several
-// samples in flight.
+// Split and stage for one or two channels, software-pipelined in chunks. The
+// block runs through three passes: the crossover (a long serial recursion
+// with little work per sample), the detector's bands (much independent work
+// per sample) and the detector level, gain and output (two short serial
+// recursions). The crossover of the next chunk shares a loop with the output
+// of the current one, so the processor overlaps the two chains instead of
+// waiting on each in turn. The detector pass between them has nothing serial
+// left to wait on, and finds each sample's strongest band for several samples
+// at once.
 template <typename Vec, std::size_t channels>
 void runStageChannels (const StageChannel (&io)[channels], const StageConstants& c, int numSamples) noexcept
 {
@@ -95,56 +98,97 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
     constexpr int chunk = 64;
 
     Lanes lanes[channels];
-    float D[channels], Gs[channels], s[channels][4];
+    float D[channels], Gs[channels];
+    Vec transients[channels][chunk];
     float m[channels][chunk];
 
-    // Local copies: kept behind pointers that might alias the audio, the
-    // crossover's state would make a round trip through memory each sample.
-    const auto crossover = *io[0].crossover;
+    // The crossover runs both channels side by side, one per lane, so its
+    // state stays in four registers; an unused second lane carries zeros.
+    const auto channelPair = [&io] (auto value) noexcept
+    {
+        return Vec::pair (value (io[0]), channels > 1 ? value (io[channels - 1]) : 0.0f);
+    };
+    const auto g = Vec::broadcast (io[0].crossover->g);
+    const auto h = Vec::broadcast (io[0].crossover->h);
+    const auto R2plusG = Vec::broadcast (io[0].crossover->R2plusG);
+    Vec s[4];
 
     for (std::size_t ch = 0; ch < channels; ++ch)
     {
         lanes[ch].load (io[ch].filters, io[ch].fast, io[ch].slow);
         D[ch] = *io[ch].detectorLevel;
         Gs[ch] = *io[ch].smoothedGain;
-        for (int j = 0; j < 4; ++j)
-            s[ch][j] = io[ch].crossoverState[j];
     }
+
+    for (int j = 0; j < 4; ++j)
+        s[j] = channelPair ([j] (const StageChannel& one) { return one.crossoverState[j]; });
 
     const auto k = Vec::broadcast (c.k);
     Vec weights[Lanes::numVectors];
     for (std::size_t j = 0; j < Lanes::numVectors; ++j)
         weights[j] = Vec::load (c.weights + Vec::size * static_cast<int> (j));
 
+    const auto split = [&] (int at) noexcept
+    {
+        const auto in = channelPair ([at] (const StageChannel& one) { return one.out[at]; });
+        const auto x = crossoverStep (g, h, R2plusG, s, in);
+        const auto high = in - x;
+        io[0].low[at] = x.first();
+        io[0].high[at] = high.first();
+        if constexpr (channels > 1)
+        {
+            io[1].low[at] = x.second();
+            io[1].high[at] = high.second();
+        }
+    };
+
+    const auto output = [&] (int at, int i) noexcept
+    {
+        for (std::size_t ch = 0; ch < channels; ++ch)
+            io[ch].out[at] = StageMath::outputSample (io[ch].low[at], io[ch].high[at], m[ch][i], c, D[ch], Gs[ch]);
+    };
+
+    const auto chunkLength = [numSamples] (int start) noexcept { return numSamples - start < chunk ? numSamples - start : chunk; };
+
+    for (int i = 0; i < chunkLength (0); ++i)
+        split (i);
+
     for (int start = 0; start < numSamples; start += chunk)
     {
-        const int n = numSamples - start < chunk ? numSamples - start : chunk;
+        const int n = chunkLength (start);
 
         for (int i = 0; i < n; ++i)
             for (std::size_t ch = 0; ch < channels; ++ch)
-            {
-                const int at = start + i;
-                const float in = io[ch].out[at];
-                const float x = crossoverStep (crossover, s[ch], in);
-                io[ch].low[at] = x;
-                io[ch].high[at] = in - x;
-                m[ch][i] = lanes[ch].strongestTransient (x, k, weights);
-            }
+                transients[ch][i] = lanes[ch].weightedTransients (io[ch].low[start + i], k, weights);
 
-        for (int i = 0; i < n; ++i)
-            for (std::size_t ch = 0; ch < channels; ++ch)
-            {
-                const int at = start + i;
-                io[ch].out[at] = StageMath::outputSample (io[ch].low[at], io[ch].high[at], m[ch][i], c, D[ch], Gs[ch]);
-            }
+        for (std::size_t ch = 0; ch < channels; ++ch)
+            Lanes::strongestOf (transients[ch], n, m[ch]);
+
+        // The split reads the next chunk's input, which no output of this
+        // chunk has reached yet.
+        const int next = start + chunk;
+        const int nNext = next < numSamples ? chunkLength (next) : 0;
+        int i = 0;
+        for (; i < nNext; ++i)
+        {
+            output (start + i, i);
+            split (next + i);
+        }
+        for (; i < n; ++i)
+            output (start + i, i);
     }
 
     for (std::size_t ch = 0; ch < channels; ++ch)
     {
         lanes[ch].store (io[ch].filters, io[ch].fast, io[ch].slow);
-        for (int j = 0; j < 4; ++j)
-            io[ch].crossoverState[j] = s[ch][j];
         *io[ch].detectorLevel = D[ch];
         *io[ch].smoothedGain = Gs[ch];
+    }
+
+    for (int j = 0; j < 4; ++j)
+    {
+        io[0].crossoverState[j] = s[j].first();
+        if constexpr (channels > 1)
+            io[1].crossoverState[j] = s[j].second();
     }
 }

@@ -1,7 +1,7 @@
 // The stage kernel with eight bands in one AVX2 register. Only this unit is
 // compiled for AVX2, and the engine calls it only when the CPU has AVX2.
 
-#include "Avx2Kernel.h"
+#include "StageKernels.h"
 #include "BandFilter.h"
 #include "EnvelopeFollower.h"
 
@@ -25,6 +25,7 @@ bool avx2Available() noexcept
  #else
   #pragma GCC push_options
   #pragma GCC target("avx2")
+  #include "KernelCodeGeneration.h"
  #endif
 
  #include "StageKernel.h"
@@ -41,6 +42,18 @@ struct FloatVec8
     static FloatVec8 load (const float* p) noexcept { return { _mm256_loadu_ps (p) }; }
     static FloatVec8 broadcast (float x) noexcept { return { _mm256_set1_ps (x) }; }
     void store (float* p) const noexcept { _mm256_storeu_ps (p, v); }
+
+    // {first, second, 0, ...}, and the first two lanes back.
+    static FloatVec8 pair (float first, float second) noexcept
+    {
+        return { _mm256_setr_ps (first, second, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f) };
+    }
+    float first() const noexcept { return _mm256_cvtss_f32 (v); }
+    float second() const noexcept
+    {
+        const __m128 low = _mm256_castps256_ps128 (v);
+        return _mm_cvtss_f32 (_mm_movehdup_ps (low));
+    }
 
     // Members rather than friends: GCC applies the target pragma to these.
     FloatVec8 operator+ (FloatVec8 b) const noexcept { return { _mm256_add_ps (v, b.v) }; }
@@ -70,6 +83,23 @@ struct FloatVec8
         const __m128 halves = _mm_max_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
         const __m128 pairs = _mm_max_ps (halves, _mm_shuffle_ps (halves, halves, _MM_SHUFFLE (2, 3, 0, 1)));
         return _mm_cvtss_f32 (_mm_max_ps (pairs, _mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (1, 0, 3, 2))));
+    }
+
+    // Lane i holds x[i].maxLane(): eight reductions as one transpose.
+    static FloatVec8 maxOfEach (const FloatVec8* x) noexcept
+    {
+        const __m256 first = quadMax (pairMax (x[0].v, x[1].v), pairMax (x[2].v, x[3].v));
+        const __m256 second = quadMax (pairMax (x[4].v, x[5].v), pairMax (x[6].v, x[7].v));
+        return { _mm256_max_ps (_mm256_permute2f128_ps (first, second, 0x20), _mm256_permute2f128_ps (first, second, 0x31)) };
+    }
+
+    // Per 128-bit half, {a, b} -> {max a0 a2, max b0 b2, max a1 a3, max b1 b3}.
+    static __m256 pairMax (__m256 a, __m256 b) noexcept { return _mm256_max_ps (_mm256_unpacklo_ps (a, b), _mm256_unpackhi_ps (a, b)); }
+
+    // Per 128-bit half, the maxima of four vectors over that half.
+    static __m256 quadMax (__m256 ab, __m256 cd) noexcept
+    {
+        return _mm256_max_ps (_mm256_shuffle_ps (ab, cd, _MM_SHUFFLE (1, 0, 1, 0)), _mm256_shuffle_ps (ab, cd, _MM_SHUFFLE (3, 2, 3, 2)));
     }
 };
 } // namespace
