@@ -12,26 +12,22 @@ struct CrossoverCoefficients
     float R2plusG = 0.0f; // sqrt (2) + g
 };
 
-// T is float, or a vector type that runs one channel per lane with the same
-// IEEE operations. s: the four state values.
-template <typename T>
-static inline T crossoverStep (T g, T h, T R2plusG, T* s, T x) noexcept
+// T is float with CrossoverCoefficients, or a vector type that runs one
+// channel per lane with the same IEEE operations and coefficients of that
+// type. s: the four state values.
+template <typename T, typename Coefficients>
+static inline T crossoverStep (const Coefficients& c, T* s, T x) noexcept
 {
-    const T yH = (x - R2plusG * s[0] - s[1]) * h;
-    const T yB = g * yH + s[0];
-    s[0] = g * yH + yB;
-    const T yL = g * yB + s[1];
-    s[1] = g * yB + yL;
+    const T yH = (x - c.R2plusG * s[0] - s[1]) * c.h;
+    const T yB = c.g * yH + s[0];
+    s[0] = c.g * yH + yB;
+    const T yL = c.g * yB + s[1];
+    s[1] = c.g * yB + yL;
 
-    const T yH2 = (yL - R2plusG * s[2] - s[3]) * h;
-    const T yB2 = g * yH2 + s[2];
-    s[2] = g * yH2 + yB2;
-    const T yL2 = g * yB2 + s[3];
-    s[3] = g * yB2 + yL2;
+    const T yH2 = (yL - c.R2plusG * s[2] - s[3]) * c.h;
+    const T yB2 = c.g * yH2 + s[2];
+    s[2] = c.g * yH2 + yB2;
+    const T yL2 = c.g * yB2 + s[3];
+    s[3] = c.g * yB2 + yL2;
     return yL2;
-}
-
-static inline float crossoverStep (const CrossoverCoefficients& c, float* s, float x) noexcept
-{
-    return crossoverStep (c.g, c.h, c.R2plusG, s, x);
 }

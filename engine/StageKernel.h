@@ -108,9 +108,12 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
     {
         return Vec::pair (value (io[0]), channels > 1 ? value (io[channels - 1]) : 0.0f);
     };
-    const auto g = Vec::broadcast (io[0].crossover->g);
-    const auto h = Vec::broadcast (io[0].crossover->h);
-    const auto R2plusG = Vec::broadcast (io[0].crossover->R2plusG);
+    const struct
+    {
+        Vec g, h, R2plusG;
+    } crossover { Vec::broadcast (io[0].crossover->g),
+                  Vec::broadcast (io[0].crossover->h),
+                  Vec::broadcast (io[0].crossover->R2plusG) };
     Vec s[4];
 
     for (std::size_t ch = 0; ch < channels; ++ch)
@@ -131,7 +134,7 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
     const auto split = [&] (int at) noexcept
     {
         const auto in = channelPair ([at] (const StageChannel& one) { return one.out[at]; });
-        const auto x = crossoverStep (g, h, R2plusG, s, in);
+        const auto x = crossoverStep (crossover, s, in);
         const auto high = in - x;
         io[0].low[at] = x.first();
         io[0].high[at] = high.first();
