@@ -24,7 +24,10 @@ struct ParamSmoother
         if (numSamples <= 0)
             return;
 
-        const float p = std::pow (coefficient, static_cast<float> (numSamples));
-        current = p * current + (1.0f - p) * target;
+        advanceBy (std::pow (coefficient, static_cast<float> (numSamples)));
     }
+
+    // The same step, given coefficient ^ numSamples for a block of one or
+    // more samples.
+    void advanceBy (float p) noexcept { current = p * current + (1.0f - p) * target; }
 };

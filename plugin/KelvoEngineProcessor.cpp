@@ -73,10 +73,13 @@ bool hasDuplicateAttribute (const juce::XmlElement& element)
     return false;
 }
 
-float advance (ParamSmoother& smoother, const std::atomic<float>* raw, int numSamples) noexcept
+// ParamSmoother::advance, with the power shared by the smoothers of one time
+// constant.
+float advance (ParamSmoother& smoother, const std::atomic<float>* raw, int numSamples, SmoothingPower& power) noexcept
 {
     smoother.target = raw->load();
-    smoother.advance (numSamples);
+    if (numSamples > 0)
+        smoother.advanceBy (power (smoother.coefficient, numSamples));
     return smoother.current;
 }
 } // namespace
@@ -161,9 +164,9 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
     const int numSamples = buffer.getNumSamples();
 
-    const float inputDb = advance (inputGainSmoother, rawInputGain, numSamples);
-    const float outputDb = advance (outputGainSmoother, rawOutputGain, numSamples);
-    const float mixPercent = advance (mixSmoother, rawMix, numSamples);
+    const float inputDb = advance (inputGainSmoother, rawInputGain, numSamples, levelPower);
+    const float outputDb = advance (outputGainSmoother, rawOutputGain, numSamples, levelPower);
+    const float mixPercent = advance (mixSmoother, rawMix, numSamples, levelPower);
 
     applyDecibels (buffer, numChannels, numSamples, inputDb);
 
@@ -174,13 +177,13 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     inputLevel = numChannels > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
 
     KelvoProcessor::BlockParameters block {};
-    block.impact = advance (impactSmoother, rawImpact, numSamples);
-    block.tone = advance (toneSmoother, rawTone, numSamples);
-    block.focus = advance (focusSmoother, rawFocus, numSamples);
-    block.range = advance (rangeSmoother, rawRange, numSamples);
+    block.impact = advance (impactSmoother, rawImpact, numSamples, levelPower);
+    block.tone = advance (toneSmoother, rawTone, numSamples, levelPower);
+    block.focus = advance (focusSmoother, rawFocus, numSamples, levelPower);
+    block.range = advance (rangeSmoother, rawRange, numSamples, frequencyPower);
     block.audition = static_cast<int> (rawAudition->load());
-    block.impactFreq = advance (impactFreqSmoother, rawImpactFreq, numSamples);
-    block.toneFreq = advance (toneFreqSmoother, rawToneFreq, numSamples);
+    block.impactFreq = advance (impactFreqSmoother, rawImpactFreq, numSamples, frequencyPower);
+    block.toneFreq = advance (toneFreqSmoother, rawToneFreq, numSamples, frequencyPower);
     engine.setBlockParameters (block);
 
     if (! engine.isNeutral())

@@ -2,6 +2,7 @@
 
 #include "KelvoProcessor.h"
 #include "ParamSmoother.h"
+#include "SmoothingPower.h"
 #include "PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -76,6 +77,10 @@ private:
     std::atomic<float>* rawAudition = nullptr;
 
     juce::AudioBuffer<float> dryBuffer;
+
+    // The per-block smoothing step of the 20 ms and the 50 ms smoothers.
+    SmoothingPower levelPower;
+    SmoothingPower frequencyPower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoEngineProcessor)
 };

@@ -1,5 +1,6 @@
 #include "EngineHarness.h"
 #include "ParamSmoother.h"
+#include "SmoothingPower.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,34 @@ TEST (EnginePreparation, SmootherStepsPerBlock)
     EXPECT_EQ (smoother.current, 3.0f);
     smoother.advance (1);
     EXPECT_EQ (smoother.current, 5.0f);
+}
+
+TEST (EnginePreparation, SmoothingPowerFollowsBlockSizeAndCoefficient)
+{
+    // A host's block sizes and re-preparations at another rate: the kept
+    // power is never stale, and is exactly std::pow's.
+    const float at48k = std::exp (-1.0f / (48000.0f * 0.02f));
+    const float at96k = std::exp (-1.0f / (96000.0f * 0.02f));
+    const struct
+    {
+        float coefficient;
+        int numSamples;
+    } steps[] = { { at48k, 512 }, { at48k, 512 }, { at48k, 77 }, { at48k, 512 }, { at96k, 512 }, { at96k, 1 }, { 0.0f, 1 }, { 0.0f, 512 } };
+
+    SmoothingPower power;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.coefficient) + " ^ " + juce::String (step.numSamples));
+        EXPECT_EQ (power (step.coefficient, step.numSamples), std::pow (step.coefficient, static_cast<float> (step.numSamples)));
+    }
+
+    ParamSmoother viaPower, direct;
+    viaPower.prepare (at48k, 0.0f);
+    direct.prepare (at48k, 0.0f);
+    viaPower.target = direct.target = 100.0f;
+    viaPower.advanceBy (power (at48k, 300));
+    direct.advance (300);
+    EXPECT_EQ (viaPower.current, direct.current);
 }
 
 TEST (EnginePreparation, RepreparingClearsStateWithoutReallocating)
