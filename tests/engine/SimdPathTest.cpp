@@ -90,6 +90,8 @@ TEST (SimdPath, BitIdenticalToTheScalarPath)
                 {
                     EXPECT_EQ (fast.detectorLevel[ch], reference.detectorLevel[ch]);
                     EXPECT_EQ (fast.smoothedGain[ch], reference.smoothedGain[ch]);
+                    for (int j = 0; j < LinkwitzRileyLowpass::stateSize; ++j)
+                        EXPECT_EQ (fast.crossoverLowpass.getState (ch)[j], reference.crossoverLowpass.getState (ch)[j]);
                     for (int band = 0; band < KelvoProcessor::numBands; ++band)
                     {
                         EXPECT_EQ (fast.bandFilters[ch][band].z1, reference.bandFilters[ch][band].z1);
