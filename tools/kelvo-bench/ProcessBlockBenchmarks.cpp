@@ -35,11 +35,19 @@ struct Path
 {
     const char* name;
     bool simd;
+    bool baselineKernel;
 };
 
-const Path paths[] = { { "scalar", false }, { "simd", true } };
+// "simd" is the kernel the engine picks on this CPU; where that is the AVX2
+// one, "baseline" measures the SSE2 kernel that CPUs without AVX2 run.
+const Path paths[] = { { "scalar", false, false }, { "simd", true, false }, { "baseline", true, true } };
 
-void processBlock (benchmark::State& state, const Setting& setting, int blockSize, bool simd)
+bool measured (const Path& path)
+{
+    return ! path.baselineKernel || avx2Available();
+}
+
+void processBlock (benchmark::State& state, const Setting& setting, int blockSize, const Path& path)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     KelvoEngineProcessor processor;
@@ -53,7 +61,9 @@ void processBlock (benchmark::State& state, const Setting& setting, int blockSiz
             state.SkipWithError (error.toRawUTF8());
     }
 
-    processor.engine.simdEnabled = simd;
+    processor.engine.simdEnabled = path.simd;
+    if (path.baselineKernel)
+        processor.engine.avx2Enabled = false;
     processor.prepareToPlay (sampleRate, blockSize);
 
     const auto source = kickAndBassProgramme (sampleRate, static_cast<int> (signalSeconds * sampleRate));
@@ -99,19 +109,21 @@ public:
 
     void printSummary() const
     {
-        std::printf ("\n%-8s %6s %14s %14s %9s %14s\n", "setting", "block", "scalar ns/fr", "simd ns/fr", "speed-up",
-                     "simd realtime");
+        std::printf ("\n%-8s %6s %14s %14s %9s %14s %14s\n", "setting", "block", "scalar ns/fr", "simd ns/fr", "speed-up",
+                     "simd realtime", "baseline ns/fr");
         for (const auto& setting : settings)
             for (const int blockSize : blockSizes)
             {
                 const auto scalar = find (benchmarkName (setting, blockSize, paths[0]));
                 const auto simd = find (benchmarkName (setting, blockSize, paths[1]));
-                if (scalar <= 0.0 && simd <= 0.0)
+                const auto baseline = find (benchmarkName (setting, blockSize, paths[2]));
+                if (scalar <= 0.0 && simd <= 0.0 && baseline <= 0.0)
                     continue;
 
-                std::printf ("%-8s %6d %14.2f %14.2f %8.2fx %13.0fx\n", setting.name, blockSize, scalar, simd,
+                std::printf ("%-8s %6d %14.2f %14.2f %8.2fx %13.0fx %14s\n", setting.name, blockSize, scalar, simd,
                              scalar > 0.0 && simd > 0.0 ? scalar / simd : 0.0,
-                             simd > 0.0 ? 1.0e9 / (simd * sampleRate) : 0.0);
+                             simd > 0.0 ? 1.0e9 / (simd * sampleRate) : 0.0,
+                             baseline > 0.0 ? juce::String (baseline, 2).toRawUTF8() : "-");
             }
     }
 
@@ -131,10 +143,11 @@ int run (int argc, char** argv)
     for (const auto& setting : settings)
         for (const int blockSize : blockSizes)
             for (const auto& path : paths)
-                benchmark::RegisterBenchmark (benchmarkName (setting, blockSize, path).toRawUTF8(),
-                                              [&setting, blockSize, &path] (benchmark::State& state)
-                                              { processBlock (state, setting, blockSize, path.simd); })
-                    ->Unit (benchmark::kMicrosecond);
+                if (measured (path))
+                    benchmark::RegisterBenchmark (benchmarkName (setting, blockSize, path).toRawUTF8(),
+                                                  [&setting, blockSize, &path] (benchmark::State& state)
+                                                  { processBlock (state, setting, blockSize, path); })
+                        ->Unit (benchmark::kMicrosecond);
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
