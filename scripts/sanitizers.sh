@@ -3,6 +3,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 asan_dir=${KELVO_ASAN_BUILD_DIR:-$build_dir-asan}
+asan_simd_dir=${KELVO_ASAN_SIMD_BUILD_DIR:-$build_dir-asan-simd}
 tsan_dir=${KELVO_TSAN_BUILD_DIR:-$build_dir-tsan}
 suppressions=$repo/tests/sanitizers
 

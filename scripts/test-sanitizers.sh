@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (the fuzz targets included, which replay their seed corpora) and with the
-# engine's portable SIMD fallback instead of SSE2/AVX2, then the
-# thread-pattern test built with ThreadSanitizer. Each build has a directory
-# of its own next to the main one; they run one after the other.
+# engine's portable SIMD fallback instead of SSE2/AVX2; the engine's tests
+# again with the SSE2 and AVX2 kernels that ship; then the thread-pattern
+# test built with ThreadSanitizer. Each build has a directory of its own next
+# to the main one; they run one after the other.
 set -euo pipefail
 source "$(dirname "$0")/sanitizers.sh"
 
@@ -17,6 +18,12 @@ asan_targets=(kelvo_engine_tests kelvo_plugin_tests kelvo_render_tests kelvo_thr
 configure_clang "$asan_dir" -DKELVO_SANITIZERS=address,undefined -DKELVO_BUILD_FUZZERS=ON -DKELVO_PORTABLE_SIMD=ON
 cmake --build "$asan_dir" -j "$jobs" --target "${asan_targets[@]}"
 (cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -E "_NOT_BUILT|lv2info|editor_in_a_real_window")
+
+# The shipped kernels under the same sanitizers: the engine's tests run each
+# of them against the scalar path.
+configure_clang "$asan_simd_dir" -DKELVO_SANITIZERS=address,undefined
+cmake --build "$asan_simd_dir" -j "$jobs" --target kelvo_engine_tests
+(cd "$asan_simd_dir" && ctest --output-on-failure -j "$jobs" -L engine)
 
 # Only the thread-pattern test is built with ThreadSanitizer.
 configure_clang "$tsan_dir" -DKELVO_SANITIZERS=thread
