@@ -227,10 +227,7 @@ TEST (BlockProcessing, LongerBlocksThanPreparedGrowTheBuffersOnceAndSoundTheSame
 TEST (BlockProcessing, MonoTouchesChannelZeroOnly)
 {
     KelvoEngineProcessor processor;
-    juce::AudioProcessor::BusesLayout mono;
-    mono.inputBuses.add (juce::AudioChannelSet::mono());
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    ASSERT_TRUE (processor.setBusesLayout (mono));
+    ASSERT_TRUE (useMonoLayout (processor));
     setPlain (processor, IDs::impact, 60.0f);
     processor.prepareToPlay (fs, blockSize);
 

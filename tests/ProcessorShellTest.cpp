@@ -79,11 +79,8 @@ TEST (ProcessorShell, AcceptsOnlyMatchingMonoOrStereo)
 TEST (ProcessorShell, SwitchesToMonoLayout)
 {
     KelvoEngineProcessor processor;
-    juce::AudioProcessor::BusesLayout mono;
-    mono.inputBuses.add (juce::AudioChannelSet::mono());
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
 
-    EXPECT_TRUE (processor.setBusesLayout (mono));
+    EXPECT_TRUE (useMonoLayout (processor));
     EXPECT_EQ (processor.getTotalNumInputChannels(), 1);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 1);
 }

@@ -108,10 +108,7 @@ TEST (Realtime, ProcessBlockAllocatesNothingUpToThePreparedSize)
         KelvoEngineProcessor processor;
         if (numChannels == 1)
         {
-            juce::AudioProcessor::BusesLayout mono;
-            mono.inputBuses.add (juce::AudioChannelSet::mono());
-            mono.outputBuses.add (juce::AudioChannelSet::mono());
-            ASSERT_TRUE (processor.setBusesLayout (mono));
+            ASSERT_TRUE (useMonoLayout (processor));
         }
         processor.prepareToPlay (48000.0, 512);
         auto signal = kickAndBass (48000.0, 20.0, numChannels);

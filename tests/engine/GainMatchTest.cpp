@@ -33,6 +33,19 @@ void processBlock (KelvoProcessor& engine, const KelvoProcessor::BlockParameters
     engine.setBlockParameters (p);
     engine.process (block, blockSize);
 }
+
+// One shaped block of a 70 Hz sine through an engine and through a
+// reference, returned in that order.
+std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> processBoth (KelvoProcessor& engine, KelvoProcessor& reference)
+{
+    auto corrected = sine (fs, blockSize / fs, 70.0, 0.3f);
+    auto plain = corrected;
+    engine.setBlockParameters (shapedBlock (60.0f, 0.0f));
+    reference.setBlockParameters (shapedBlock (60.0f, 0.0f));
+    engine.process (corrected, blockSize);
+    reference.process (plain, blockSize);
+    return { corrected, plain };
+}
 } // namespace
 
 TEST (GainMatch, PausesWhenOffOrAuditioning)
@@ -137,12 +150,7 @@ TEST (GainMatch, CorrectionIsRampedAcrossTheBlock)
     engine.matchGain = 1.5f;
     engine.matchTarget = 1.0f;
 
-    auto corrected = sine (fs, blockSize / fs, 70.0, 0.3f);
-    auto plain = corrected;
-    engine.setBlockParameters (shapedBlock (60.0f, 0.0f));
-    reference.setBlockParameters (shapedBlock (60.0f, 0.0f));
-    engine.process (corrected, blockSize);
-    reference.process (plain, blockSize);
+    const auto [corrected, plain] = processBoth (engine, reference);
 
     const float g1 = engine.matchGain;
     EXPECT_LT (g1, 1.5f);
@@ -164,12 +172,7 @@ TEST (GainMatch, DeadBandAroundUnity)
         prepared (reference).gainMatchEnabled = false;
         engine.matchGain = engine.matchTarget = c.gain;
 
-        auto corrected = sine (fs, blockSize / fs, 70.0, 0.3f);
-        auto plain = corrected;
-        engine.setBlockParameters (shapedBlock (60.0f, 0.0f));
-        reference.setBlockParameters (shapedBlock (60.0f, 0.0f));
-        engine.process (corrected, blockSize);
-        reference.process (plain, blockSize);
+        const auto [corrected, plain] = processBoth (engine, reference);
 
         for (int ch = 0; ch < 2; ++ch)
         {

@@ -24,6 +24,15 @@ inline void setPlain (KelvoEngineProcessor& processor, const juce::String& id, f
     p.setValueNotifyingHost (p.convertTo0to1 (value));
 }
 
+// Mono in, mono out; false if the processor refuses it.
+inline bool useMonoLayout (KelvoEngineProcessor& processor)
+{
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    return processor.setBusesLayout (mono);
+}
+
 inline float plain (KelvoEngineProcessor& processor, const juce::String& id)
 {
     return processor.parameters.getRawParameterValue (id)->load();
