@@ -5,6 +5,9 @@
 // juce::dsp::LinkwitzRileyFilter. JUCE-free and with internal linkage, so that
 // each instruction set's stage kernel inlines a copy of its own.
 
+// State values per channel: two per section.
+inline constexpr int crossoverStateSize = 4;
+
 struct CrossoverCoefficients
 {
     float g = 0.0f;       // tan (pi fc / fs)

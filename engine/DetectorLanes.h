@@ -5,6 +5,13 @@
 
 #include <cstddef>
 
+// What the scalar detector and its SIMD lanes share.
+namespace DetectorConstants
+{
+inline constexpr int numBands = 8;
+inline constexpr float ratioFloor = 0.0005f; // keeps the ratio finite in silence
+} // namespace DetectorConstants
+
 // The eight detector bands of one channel as SIMD lanes, for any vector type
 // Vec of 4 or 8 floats (FloatVec4, or the AVX2 kernel's own): every
 // coefficient and piece of state as 8 / Vec::size vectors. It computes exactly
@@ -17,9 +24,8 @@ template <typename Vec>
 class DetectorLanes
 {
 public:
-    static constexpr int numBands = 8;
+    static constexpr int numBands = DetectorConstants::numBands;
     static constexpr std::size_t numVectors = numBands / Vec::size;
-    static constexpr float ratioFloor = 0.0005f; // keeps the ratio finite in silence
 
     void load (const BandFilter* filters, const EnvelopeFollower* fastIn, const EnvelopeFollower* slowIn) noexcept
     {
@@ -56,7 +62,7 @@ public:
     {
         const auto zero = Vec::broadcast (0.0f);
         const auto one = Vec::broadcast (1.0f);
-        const auto floor = Vec::broadcast (ratioFloor);
+        const auto floor = Vec::broadcast (DetectorConstants::ratioFloor);
         const auto xv = Vec::broadcast (x);
         auto m = zero;
 

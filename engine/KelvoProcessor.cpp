@@ -1,6 +1,5 @@
 #include "KelvoProcessor.h"
 
-#include "FloatVec4.h"
 #include "OnePole.h"
 
 #include <cmath>
@@ -265,22 +264,20 @@ void KelvoProcessor::runFastStage (juce::AudioBuffer<float>& buffer, int numChan
 {
     const auto c = stageConstants();
 
+    const auto run = [&] (const auto& io)
+    {
+        if (avx2Enabled)
+            runStageChannelsAvx2 (io, c, numSamples);
+        else
+            runStageChannelsBaseline (io, c, numSamples);
+    };
+
+    using Stereo = StageChannel[2];
+    using Mono = StageChannel[1];
     if (numChannels == 2)
-    {
-        const StageChannel io[2] { stageChannel (buffer, 0), stageChannel (buffer, 1) };
-        if (avx2Enabled)
-            runStageChannelsAvx2 (io, c, numSamples);
-        else
-            runStageChannelsBaseline (io, c, numSamples);
-    }
+        run (Stereo { stageChannel (buffer, 0), stageChannel (buffer, 1) });
     else
-    {
-        const StageChannel io[1] { stageChannel (buffer, 0) };
-        if (avx2Enabled)
-            runStageChannelsAvx2 (io, c, numSamples);
-        else
-            runStageChannelsBaseline (io, c, numSamples);
-    }
+        run (Mono { stageChannel (buffer, 0) });
 
     for (int ch = 0; ch < numChannels; ++ch)
         flushSubnormals (buffer.getWritePointer (ch), numSamples);
@@ -301,7 +298,7 @@ void KelvoProcessor::runScalarChannel (const StageChannel& io, const StageConsta
             const float a = std::abs (io.filters[b].processSample (x));
             const float ef = io.fast[b].process (a);
             const float es = io.slow[b].process (a);
-            const float r = (ef - es) / std::max (es, DetectorLanes<FloatVec4>::ratioFloor);
+            const float r = (ef - es) / std::max (es, DetectorConstants::ratioFloor);
             const float t = juce::jlimit (0.0f, 1.0f, c.k * r);
             const float tw = t * c.weights[b];
 

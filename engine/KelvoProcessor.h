@@ -19,19 +19,17 @@ class KelvoProcessor
 {
 public:
     static constexpr int maxChannels = 2;
-    static constexpr int numBands = 8;
+    static constexpr int numBands = DetectorConstants::numBands;
 
     // The detector's band centres in Hz, lowest first.
     static constexpr std::array<float, numBands> bandCentres { 35.0f, 42.0f, 50.0f, 60.0f,
                                                                72.0f, 86.0f, 103.0f, 123.0f };
 
-    enum Audition
-    {
-        full = 0,
-        impactOnly = 1,
-        toneOnly = 2,
-        delta = 3
-    };
+    using Audition = StageMath::Audition;
+    static constexpr Audition full = StageMath::full;
+    static constexpr Audition impactOnly = StageMath::impactOnly;
+    static constexpr Audition toneOnly = StageMath::toneOnly;
+    static constexpr Audition delta = StageMath::delta;
 
     // This block's smoothed parameter values in their plain units.
     struct BlockParameters

@@ -14,7 +14,7 @@ class LinkwitzRileyLowpass
 {
 public:
     static constexpr int maxChannels = 2;
-    static constexpr int stateSize = 4;
+    static constexpr int stateSize = crossoverStateSize;
 
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept
     {

@@ -7,11 +7,24 @@
 
 #include <cmath>
 
-// The impact/tone stage's per-sample loop for one channel, written once for
-// any vector type and compiled per instruction set, each in a unit of its own
-// (StageKernelBaseline.cpp, StageKernelAvx2.cpp). Nothing here includes JUCE, and
-// the helpers have internal linkage, so a copy built for AVX2 can never be
-// linked in where the CPU lacks it.
+// The split and the impact/tone stage for one or two channels, written once
+// for any vector type and compiled per instruction set, each in a unit of its
+// own (StageKernelBaseline.cpp, StageKernelAvx2.cpp); the scalar reference
+// shares StageMath. Nothing here includes JUCE, and the helpers have internal
+// linkage, so a copy built for AVX2 can never be linked in where the CPU lacks
+// it.
+
+namespace StageMath
+{
+// The audition choices, as the parameter's choice index.
+enum Audition
+{
+    full = 0,
+    impactOnly = 1,
+    toneOnly = 2,
+    delta = 3
+};
+} // namespace StageMath
 
 // One channel's buffers and state for one block. The kernel reads the block
 // from `out`, splits it into `low` and `high`, and writes the stage's result
@@ -35,10 +48,10 @@ struct StageConstants
 {
     float cd; // detector coefficient
     float k;  // transient sensitivity
-    float weights[8];
+    float weights[DetectorConstants::numBands];
     float impactGain, toneGain;
     float gainRise, gainFall;
-    int auditionMode; // 0 Full, 1 Impact, 2 Tone, 3 Delta
+    int auditionMode; // StageMath::Audition
 };
 
 namespace StageMath
@@ -74,9 +87,9 @@ static inline float outputSample (float x, float h, float m, const StageConstant
 
     switch (c.auditionMode)
     {
-        case 1:  return x * attack;
-        case 2:  return x * (1.0f - attack);
-        case 3:  return x * Gs - x;
+        case impactOnly: return x * attack;
+        case toneOnly:   return x * (1.0f - attack);
+        case delta:      return x * Gs - x;
         default: return h + x * Gs;
     }
 }
@@ -114,7 +127,7 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
     } crossover { Vec::broadcast (io[0].crossover->g),
                   Vec::broadcast (io[0].crossover->h),
                   Vec::broadcast (io[0].crossover->R2plusG) };
-    Vec s[4];
+    Vec s[crossoverStateSize];
 
     for (std::size_t ch = 0; ch < channels; ++ch)
     {
@@ -123,7 +136,7 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
         Gs[ch] = *io[ch].smoothedGain;
     }
 
-    for (int j = 0; j < 4; ++j)
+    for (int j = 0; j < crossoverStateSize; ++j)
         s[j] = channelPair ([j] (const StageChannel& one) { return one.crossoverState[j]; });
 
     const auto k = Vec::broadcast (c.k);
@@ -188,7 +201,7 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
         *io[ch].smoothedGain = Gs[ch];
     }
 
-    for (int j = 0; j < 4; ++j)
+    for (int j = 0; j < crossoverStateSize; ++j)
     {
         io[0].crossoverState[j] = s[j].first();
         if constexpr (channels > 1)

@@ -2,10 +2,6 @@
 // compiled for AVX2, and the engine calls it only when the CPU has AVX2.
 
 #include "StageKernels.h"
-#include "BandFilter.h"
-#include "EnvelopeFollower.h"
-
-#include <cmath>
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && ! defined(KELVO_PORTABLE_SIMD)
  #define KELVO_AVX2_KERNEL 1
