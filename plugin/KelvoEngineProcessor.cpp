@@ -248,15 +248,20 @@ void KelvoEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KelvoEngineProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Foreign or damaged blobs are ignored and leave the parameters as they are.
+    // A host expects foreign or damaged blobs to be ignored silently.
+    loadState (data, sizeInBytes);
+}
+
+bool KelvoEngineProcessor::loadState (const void* data, int sizeInBytes)
+{
     if (! hasValidText (data, sizeInBytes))
-        return;
+        return false;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString())
         || hasDuplicateAttribute (*xml))
-        return;
+        return false;
 
     // The framework reads "nan" as NaN, which no range clamps: like any other
     // value that is not a number it reads as 0.
@@ -265,6 +270,7 @@ void KelvoEngineProcessor::setStateInformation (const void* data, int sizeInByte
             param->setAttribute ("value", 0.0);
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    return true;
 }
 
 //==============================================================================

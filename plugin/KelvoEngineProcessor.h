@@ -41,6 +41,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // setStateInformation, telling whether the blob was a state it could
+    // load: foreign or damaged blobs leave the parameters as they are.
+    bool loadState (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Peak levels of the last block after input and after output gain.

@@ -1,5 +1,6 @@
 // kelvo-render, run as a user would run it: a child process with arguments.
 
+#include "support/ProcessorFixture.h"
 #include "support/ScopedHome.h"
 #include "support/TestSignals.h"
 
@@ -102,7 +103,7 @@ TEST_F (Renderer, SavedStateReproducesTheRenderBitForBit)
     const auto a = folder.getChildFile ("a.wav"), b = folder.getChildFile ("b.wav");
     EXPECT_TRUE (a.hasIdenticalContentTo (b));
 
-    const auto third = run ({ "--demo", path ("c.wav") });
+    run ({ "--demo", path ("c.wav") });
     EXPECT_FALSE (a.hasIdenticalContentTo (folder.getChildFile ("c.wav"))) << "the settings did change the sound";
 }
 
@@ -127,6 +128,9 @@ TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
     writeWav ("three.wav", whiteNoise (48000.0, 0.1, 3));
     folder.getChildFile ("text.wav").replaceWithText ("this is not audio");
     folder.getChildFile ("bad.state").replaceWithText ("not a state");
+    // A state blob whose text gives one attribute twice: well framed, but damaged.
+    const auto damaged = blobFromXml (R"(<Parameters><PARAM id="impact" value="50" value="60"/></Parameters>)");
+    folder.getChildFile ("damaged.state").replaceWithData (damaged.getData(), damaged.getSize());
     const auto before = contents();
 
     struct Case { const char* name; juce::StringArray args; const char* message; int exitCode; };
@@ -142,6 +146,7 @@ TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
         { "unsupported output type", { path ("in.wav"), path ("out.mp3") }, "use a .wav or .flac", 1 },
         { "output is a folder", { path ("in.wav"), folder.getFullPathName() }, "cannot write", 1 },
         { "not a state file", { path ("in.wav"), path ("out.wav"), "--state", path ("bad.state") }, "is not a Kelvo Engine state", 1 },
+        { "damaged state file", { path ("in.wav"), path ("out.wav"), "--state", path ("damaged.state") }, "is not a Kelvo Engine state", 1 },
         { "block size", { path ("in.wav"), path ("out.wav"), "--block", "0" }, "--block needs a whole number", 2 },
         { "gain match switch", { path ("in.wav"), path ("out.wav"), "--gain-match", "maybe" }, "--gain-match takes on or off", 2 },
         { "missing output", { path ("in.wav") }, "expected an input and an output file", 2 },

@@ -162,13 +162,9 @@ void loadState (KelvoEngineProcessor& processor, const juce::File& file)
     if (! file.loadFileAsData (blob))
         throw ToolError ("cannot read state " + describe (file).toStdString());
 
-    // The processor ignores foreign blobs silently, as a host expects; here
-    // the user should know.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Parameters"))
+    // A host is never told that a blob was foreign or damaged; the user is.
+    if (! processor.loadState (blob.getData(), static_cast<int> (blob.getSize())))
         throw ToolError (describe (file).toStdString() + " is not a Kelvo Engine state");
-
-    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 }
 
 void configure (KelvoEngineProcessor& processor, const RenderOptions& options)
