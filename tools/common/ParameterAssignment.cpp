@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -88,4 +89,24 @@ void ParameterAssignment::applyTo (juce::AudioProcessorValueTreeState& parameter
 {
     if (auto* parameter = parameters.getParameter (id))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+juce::String ParameterAssignment::applyAll (const juce::StringArray& texts, juce::AudioProcessorValueTreeState& parameters)
+{
+    std::vector<ParameterAssignment> checked;
+    juce::String error;
+
+    for (const auto& text : texts)
+    {
+        const auto assignment = parse (text, parameters, error);
+        if (! assignment)
+            return error;
+
+        checked.push_back (*assignment);
+    }
+
+    for (const auto& assignment : checked)
+        assignment.applyTo (parameters);
+
+    return {};
 }

@@ -20,4 +20,8 @@ struct ParameterAssignment
 
     // Sets the parameter as a host would: snapped to its step.
     void applyTo (juce::AudioProcessorValueTreeState& parameters) const;
+
+    // Parses every text and, only when all are valid, applies them in order.
+    // Returns the first one-line error, or an empty string.
+    static juce::String applyAll (const juce::StringArray& texts, juce::AudioProcessorValueTreeState& parameters);
 };

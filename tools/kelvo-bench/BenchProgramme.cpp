@@ -2,8 +2,14 @@
 
 #include <cmath>
 
-juce::AudioBuffer<float> kickAndBassProgramme (double sampleRate, int numSamples)
+namespace
 {
+constexpr double seconds = 4.0;
+
+juce::AudioBuffer<float> makeKickAndBass()
+{
+    using BenchProgramme::sampleRate;
+    const auto numSamples = static_cast<int> (seconds * sampleRate);
     juce::AudioBuffer<float> audio (2, numSamples);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < numSamples; ++i)
@@ -15,5 +21,12 @@ juce::AudioBuffer<float> kickAndBassProgramme (double sampleRate, int numSamples
             const double bass = 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * t);
             audio.setSample (ch, i, static_cast<float> (kick + bass));
         }
+    return audio;
+}
+} // namespace
+
+const juce::AudioBuffer<float>& BenchProgramme::kickAndBass()
+{
+    static const auto audio = makeKickAndBass();
     return audio;
 }

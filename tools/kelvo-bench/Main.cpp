@@ -12,12 +12,16 @@
 #include "ProcessBlockBenchmarks.h"
 #include "Soak.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdio>
 
 int main (int argc, char** argv)
 {
+    // The processor's parameters and the editor code it links need JUCE's
+    // message manager.
+    const juce::ScopedJuceInitialiser_GUI juce;
+
     if (argc >= 2 && juce::String (argv[1]) == "--soak")
     {
         const double seconds = argc == 3 ? juce::String (argv[2]).getDoubleValue() : 0.0;

@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <unistd.h>
@@ -17,7 +16,6 @@ namespace ProcessBlockBenchmarks
 namespace
 {
 constexpr int blockSizes[] = { 32, 128, 512, 2048 };
-constexpr double signalSeconds = 4.0;
 
 struct Setting
 {
@@ -49,24 +47,19 @@ bool measured (const Path& path)
 
 void processBlock (benchmark::State& state, const Setting& setting, int blockSize, const Path& path)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     KelvoEngineProcessor processor;
 
-    for (const auto& text : juce::StringArray::fromTokens (setting.assignments, false))
-    {
-        juce::String error;
-        if (const auto assignment = ParameterAssignment::parse (text, processor.parameters, error))
-            assignment->applyTo (processor.parameters);
-        else
-            state.SkipWithError (error.toRawUTF8());
-    }
+    const auto error = ParameterAssignment::applyAll (juce::StringArray::fromTokens (setting.assignments, false),
+                                                      processor.parameters);
+    if (error.isNotEmpty())
+        state.SkipWithError (error.toRawUTF8());
 
     processor.engine.simdEnabled = path.simd;
     if (path.baselineKernel)
         processor.engine.avx2Enabled = false;
-    processor.prepareToPlay (sampleRate, blockSize);
+    processor.prepareToPlay (BenchProgramme::sampleRate, blockSize);
 
-    const auto source = kickAndBassProgramme (sampleRate, static_cast<int> (signalSeconds * sampleRate));
+    const auto& source = BenchProgramme::kickAndBass();
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     int position = 0;
@@ -122,7 +115,7 @@ public:
 
                 std::printf ("%-8s %6d %14.2f %14.2f %8.2fx %13.0fx %14s\n", setting.name, blockSize, scalar, simd,
                              scalar > 0.0 && simd > 0.0 ? scalar / simd : 0.0,
-                             simd > 0.0 ? 1.0e9 / (simd * sampleRate) : 0.0,
+                             simd > 0.0 ? 1.0e9 / (simd * BenchProgramme::sampleRate) : 0.0,
                              baseline > 0.0 ? juce::String (baseline, 2).toRawUTF8() : "-");
             }
     }

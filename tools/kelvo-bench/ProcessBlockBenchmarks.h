@@ -5,8 +5,6 @@
 // reference, followed by a side-by-side summary.
 namespace ProcessBlockBenchmarks
 {
-constexpr double sampleRate = 48000.0;
-
 // Runs the benchmarks selected by the Google Benchmark flags in argv.
 int run (int argc, char** argv);
 } // namespace ProcessBlockBenchmarks

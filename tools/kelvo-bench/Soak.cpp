@@ -10,9 +10,8 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+using BenchProgramme::sampleRate;
 constexpr int blockSize = 512;
-constexpr double signalSeconds = 4.0;
 
 // The process's resident memory in bytes, from /proc/self/statm.
 long residentBytes()
@@ -33,12 +32,10 @@ int soak (double seconds)
     constexpr juce::int64 seed = 6;
     constexpr long allowedGrowthBytes = 1 << 20;
 
-    const juce::ScopedJuceInitialiser_GUI juce;
     KelvoEngineProcessor processor;
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto source = kickAndBassProgramme (sampleRate, static_cast<int> (signalSeconds * sampleRate));
+    const auto& source = BenchProgramme::kickAndBass();
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     juce::Random random (seed);

@@ -12,7 +12,6 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdio>
-#include <iostream>
 #include <unistd.h>
 
 namespace
@@ -172,14 +171,8 @@ void configure (KelvoEngineProcessor& processor, const RenderOptions& options)
     if (options.stateIn != juce::File())
         loadState (processor, options.stateIn);
 
-    for (const auto& text : options.assignments)
-    {
-        juce::String error;
-        const auto assignment = ParameterAssignment::parse (text, processor.parameters, error);
-        if (! assignment.has_value())
-            throw UsageError (error.toStdString());
-        assignment->applyTo (processor.parameters);
-    }
+    if (const auto error = ParameterAssignment::applyAll (options.assignments, processor.parameters); error.isNotEmpty())
+        throw UsageError (error.toStdString());
 
     if (options.gainMatch.has_value())
         processor.engine.gainMatchEnabled = *options.gainMatch;

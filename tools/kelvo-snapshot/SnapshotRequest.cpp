@@ -3,7 +3,6 @@
 #include "KelvoEngineProcessor.h"
 #include "ParameterAssignment.h"
 
-#include <vector>
 
 std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& args, juce::String& error)
 {
@@ -54,20 +53,5 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
 
 juce::String SnapshotRequest::applyTo (KelvoEngineProcessor& processor) const
 {
-    std::vector<ParameterAssignment> checked;
-    juce::String error;
-
-    for (const auto& text : assignments)
-    {
-        const auto assignment = ParameterAssignment::parse (text, processor.parameters, error);
-        if (! assignment)
-            return error;
-
-        checked.push_back (*assignment);
-    }
-
-    for (const auto& assignment : checked)
-        assignment.applyTo (processor.parameters);
-
-    return {};
+    return ParameterAssignment::applyAll (assignments, processor.parameters);
 }
