@@ -49,14 +49,10 @@ juce::Path gearOutline (juce::Point<float> centre, float outer, float inner)
 }
 } // namespace
 
-void GearButton::mouseEnter (const juce::MouseEvent&)
+GearButton::GearButton()
 {
-    repaint();
-}
-
-void GearButton::mouseExit (const juce::MouseEvent&)
-{
-    repaint();
+    // Any mouse activity over it repaints it, so the hover brightening follows the mouse.
+    setRepaintsOnMouseActivity (true);
 }
 
 void GearButton::mouseDown (const juce::MouseEvent&)
@@ -70,13 +66,21 @@ void GearButton::paint (juce::Graphics& g)
     paintGear (g, isMouseOver (false));
 }
 
+void GearButton::resized()
+{
+    const auto s = static_cast<float> (juce::jmin (getWidth(), getHeight()));
+    const juce::Point<float> centre { static_cast<float> (getWidth()) / 2.0f, static_cast<float> (getHeight()) / 2.0f };
+
+    gearPath = gearOutline (centre, 0.44f * s, 0.28f * s);
+}
+
 void GearButton::paintGear (juce::Graphics& g, bool hovered) const
 {
     const auto s = static_cast<float> (juce::jmin (getWidth(), getHeight()));
     const juce::Point<float> centre { static_cast<float> (getWidth()) / 2.0f, static_cast<float> (getHeight()) / 2.0f };
 
     g.setColour (hovered ? QuorvelAudio::Colors::textLabel : juce::Colour (idleColour));
-    g.fillPath (gearOutline (centre, 0.44f * s, 0.28f * s));
+    g.fillPath (gearPath);
 
     const float hole = 0.13f * s;
     g.setColour (QuorvelAudio::Colors::bgShellTop);

@@ -9,18 +9,19 @@
 class GearButton : public juce::Component
 {
 public:
-    GearButton() = default;
+    GearButton();
 
     std::function<void()> onClick;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
 
     // The icon in either state, so it can be drawn without a mouse.
     void paintGear (juce::Graphics&, bool hovered) const;
 
 private:
+    juce::Path gearPath; // the toothed outline for the current size, rebuilt on resizing
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GearButton)
 };

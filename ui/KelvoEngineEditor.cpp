@@ -18,6 +18,8 @@ constexpr int numAuditionModes = 3; // Impact, Tone, Delta; choice 0 is Full
 
 constexpr juce::uint32 gripColour = 0xFF121C26; // the grip alone uses it: not a palette entry
 
+constexpr const char* productTitle = "Kelvo Engine";
+
 juce::Font readoutFont (bool large)
 {
     return QuorvelAudio::makeFont (QuorvelAudio::FontLoader::getDMSansTypeface(), large ? 17.0f : 15.0f, -0.01f);
@@ -26,14 +28,6 @@ juce::Font readoutFont (bool large)
 juce::Font largeCaptionFont()
 {
     return QuorvelAudio::makeFont (QuorvelAudio::FontLoader::getDMSansTypeface(), 13.0f, 0.12f);
-}
-
-void drawTextIn (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
-                 juce::Rectangle<float> area, juce::Justification justification)
-{
-    g.setColour (colour);
-    g.setFont (font);
-    g.drawText (text, area, justification, true);
 }
 
 // Where the version text starts: just after the title's last glyph.
@@ -50,7 +44,8 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
       impactPanel ("IMPACT", Colors::warm),
-      tonePanel ("TONE", Colors::teal)
+      tonePanel ("TONE", Colors::teal),
+      versionLeft (versionX (Fonts::title(), productTitle))
 {
     setLookAndFeel (&softwareLookAndFeel);
 
@@ -245,9 +240,9 @@ void KelvoEngineEditor::paint (juce::Graphics& g)
 
     const auto first = impactAuditionButton.getBounds();
     const auto last = deltaAuditionButton.getBounds();
-    drawTextIn (g, "AUDITION", Fonts::label(), Colors::textMuted,
-                juce::Rectangle<int> (first.getX(), first.getY() - 14, last.getRight() - first.getX(), 12).toFloat(),
-                juce::Justification::centred);
+    QuorvelAudio::drawText (g, "AUDITION", Fonts::label(), Colors::textMuted,
+                            juce::Rectangle<int> (first.getX(), first.getY() - 14, last.getRight() - first.getX(), 12).toFloat(),
+                            juce::Justification::centred);
 
     tintAuditionButtons();
 
@@ -296,21 +291,19 @@ void KelvoEngineEditor::paintHeader (juce::Graphics& g) const
     const auto left = juce::Justification::centredLeft;
     const auto centred = juce::Justification::centred;
 
-    drawTextIn (g, "QUORVEL AUDIO", Fonts::brand(), Colors::textBrand, { 60.0f, 0.0f, 160.0f, 40.0f }, left);
+    QuorvelAudio::drawText (g, "QUORVEL AUDIO", Fonts::brand(), Colors::textBrand, { 60.0f, 0.0f, 160.0f, 40.0f }, left);
 
-    const juce::String title ("Kelvo Engine");
-    const auto titleFont = Fonts::title();
-    drawTextIn (g, title, titleFont, Colors::textTitle, { 20.0f, 56.0f, 300.0f, 24.0f }, left);
-    drawTextIn (g, "v1.0", Fonts::version(), Colors::textMuted,
-                { static_cast<float> (versionX (titleFont, title)), 62.0f, 60.0f, 14.0f }, left);
+    QuorvelAudio::drawText (g, productTitle, Fonts::title(), Colors::textTitle, { 20.0f, 56.0f, 300.0f, 24.0f }, left);
+    QuorvelAudio::drawText (g, "v1.0", Fonts::version(), Colors::textMuted,
+                            { static_cast<float> (versionLeft), 62.0f, 60.0f, 14.0f }, left);
 
     const auto above = [] (const juce::Slider& knob, int widen)
     {
         return juce::Rectangle<int> (knob.getX() - widen, 92, knob.getWidth() + 2 * widen, 14).toFloat();
     };
-    drawTextIn (g, "IN", Fonts::label(), Colors::textLabel, above (inputGainKnob, 0), centred);
-    drawTextIn (g, "OUT", Fonts::label(), Colors::textLabel, above (outputGainKnob, 0), centred);
-    drawTextIn (g, "DRY / WET", Fonts::label(), Colors::textLabel, above (mixKnob, 10), centred);
+    QuorvelAudio::drawText (g, "IN", Fonts::label(), Colors::textLabel, above (inputGainKnob, 0), centred);
+    QuorvelAudio::drawText (g, "OUT", Fonts::label(), Colors::textLabel, above (outputGainKnob, 0), centred);
+    QuorvelAudio::drawText (g, "DRY / WET", Fonts::label(), Colors::textLabel, above (mixKnob, 10), centred);
 }
 
 void KelvoEngineEditor::tintAuditionButtons()
@@ -340,12 +333,12 @@ void KelvoEngineEditor::drawKnobLabel (juce::Graphics& g, const juce::Slider& kn
     const auto b = knob.getBounds();
     const int y = b.getBottom() + (large ? 4 : 2);
 
-    drawTextIn (g, readoutText (knob.getValue(), unit), readoutFont (large), Colors::textValue,
-                juce::Rectangle<int> (b.getCentreX() - 30, y, 60, large ? 15 : 13).toFloat(),
-                juce::Justification::centred);
+    QuorvelAudio::drawText (g, readoutText (knob.getValue(), unit), readoutFont (large), Colors::textValue,
+                            juce::Rectangle<int> (b.getCentreX() - 30, y, 60, large ? 15 : 13).toFloat(),
+                            juce::Justification::centred);
 
     if (caption.isNotEmpty())
-        drawTextIn (g, caption, large ? largeCaptionFont() : Fonts::label(), Colors::textLabel,
-                    juce::Rectangle<int> (b.getX() - 20, y + (large ? 17 : 14), b.getWidth() + 40, 14).toFloat(),
-                    juce::Justification::centred);
+        QuorvelAudio::drawText (g, caption, large ? largeCaptionFont() : Fonts::label(), Colors::textLabel,
+                                juce::Rectangle<int> (b.getX() - 20, y + (large ? 17 : 14), b.getWidth() + 40, 14).toFloat(),
+                                juce::Justification::centred);
 }

@@ -75,5 +75,9 @@ private:
     SettingsOverlay settingsOverlay;
     std::unique_ptr<ComboBoxAttachment> oversamplingAttachment;
 
+    // Where the version text starts, just after the title. The title and its
+    // font never change, so it is measured once, on construction.
+    const int versionLeft;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoEngineEditor)
 };

@@ -91,9 +91,8 @@ void SettingsOverlay::paint (juce::Graphics& g)
 
     const auto line = [&g, px] (const juce::String& text, const juce::Font& font, juce::Colour colour, float y, float h)
     {
-        g.setColour (colour);
-        g.setFont (font);
-        g.drawText (text, juce::Rectangle<float> (px, y, panelWidth, h), juce::Justification::centred, true);
+        QuorvelAudio::drawText (g, text, font, colour, juce::Rectangle<float> (px, y, panelWidth, h),
+                                juce::Justification::centred);
     };
 
     line ("SETTINGS", Fonts::label(), Colors::textTitle, py + 14.0f, 20.0f);

@@ -5,7 +5,7 @@
 namespace QuorvelAudio
 {
 SectionPanel::SectionPanel (const juce::String& title, juce::Colour accent)
-    : titleText (title), accentColour (accent)
+    : titleText (title.toUpperCase()), accentColour (accent)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -26,7 +26,7 @@ void SectionPanel::paint (juce::Graphics& g)
 
     g.setColour (accentColour.withAlpha (static_cast<juce::uint8> (0x8C)));
     g.setFont (makeFont (FontLoader::getDMSansTypeface(), 13.0f, 0.22f));
-    g.drawText (titleText.toUpperCase(), juce::Rectangle<float> (0.0f, 10.0f, w, 24.0f),
+    g.drawText (titleText, juce::Rectangle<float> (0.0f, 10.0f, w, 24.0f),
                 juce::Justification::centredTop, true);
 }
 } // namespace QuorvelAudio

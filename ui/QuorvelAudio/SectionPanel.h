@@ -15,7 +15,7 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    juce::String titleText;
+    juce::String titleText; // upper-cased once, as it is painted
     juce::Colour accentColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionPanel)

@@ -116,8 +116,6 @@ void SoftwareLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButto
     }
     else
     {
-        g.setColour (juce::Colours::transparentBlack);
-        g.fillRoundedRectangle (r, buttonCorner);
         g.setColour (Colors::borderButton);
         g.drawRoundedRectangle (r, buttonCorner, 1.0f);
         g.setColour (Colors::textLabel);

@@ -38,4 +38,12 @@ namespace Fonts
     juce::Font version() { return makeFont (FontLoader::getDMSansTypeface(), 12.0f); }
     juce::Font title() { return makeFont (FontLoader::getInstrumentSansTypeface(), 30.0f); }
 } // namespace Fonts
+
+void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
+               juce::Rectangle<float> area, juce::Justification justification)
+{
+    g.setColour (colour);
+    g.setFont (font);
+    g.drawText (text, area, justification, true);
+}
 } // namespace QuorvelAudio

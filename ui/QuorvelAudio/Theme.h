@@ -95,4 +95,9 @@ namespace Fonts
     juce::Font version(); // version numbers
     juce::Font title();   // the product name
 } // namespace Fonts
+
+// Draws one line of text in area with the given font and colour, ending in an
+// ellipsis where it does not fit; the context keeps that font and colour.
+void drawText (juce::Graphics&, const juce::String& text, const juce::Font&, juce::Colour,
+               juce::Rectangle<float> area, juce::Justification);
 } // namespace QuorvelAudio
