@@ -1,9 +1,8 @@
 // The orders in which hosts call a plug-in, through the built VST3 loaded
 // with JUCE's plug-in hosting: nothing of the plug-in's code is linked here.
 
+#include "support/PluginHosting.h"
 #include "support/TestSignals.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,8 @@
 
 namespace
 {
+using kelvo::test::allFinite;
+
 constexpr int channels = 2;
 
 // Settings that keep the engine busy: a non-neutral stage, gain match on.
@@ -24,33 +25,15 @@ class HostCallOrder : public testing::Test
 protected:
     void SetUp() override { manager.addDefaultFormats(); }
 
-    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512)
+    std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        juce::AudioPluginFormat* vst3 = nullptr;
-        for (auto* f : manager.getFormats())
-            if (f->getName() == "VST3")
-                vst3 = f;
-        if (vst3 == nullptr)
-            throw std::runtime_error ("VST3 hosting not available");
-
-        juce::OwnedArray<juce::PluginDescription> types;
-        vst3->findAllTypesForFile (types, KELVO_VST3_BUNDLE);
-        if (types.isEmpty())
-            throw std::runtime_error ("no plug-in in " KELVO_VST3_BUNDLE);
-
-        juce::String error;
-        auto instance = manager.createPluginInstance (*types[0], sampleRate, blockSize, error);
-        if (instance == nullptr)
-            throw std::runtime_error ("could not load: " + error.toStdString());
-        return instance;
+        return kelvo::test::loadPlugin (manager, "VST3", KELVO_VST3_BUNDLE, 48000.0, 512);
     }
 
     static void set (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text)
     {
-        for (auto* p : instance.getParameters())
-            if (p->getName (100) == name)
-                return p->setValueNotifyingHost (p->getValueForText (text));
-        throw std::runtime_error ("no parameter named " + name.toStdString());
+        auto& parameter = kelvo::test::parameterByName (instance, name);
+        parameter.setValueNotifyingHost (parameter.getValueForText (text));
     }
 
     static void setBusy (juce::AudioPluginInstance& instance)
@@ -78,15 +61,6 @@ protected:
         }
 
         return output;
-    }
-
-    static bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (ch, i)))
-                    return false;
-        return true;
     }
 
     static float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

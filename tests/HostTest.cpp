@@ -1,7 +1,7 @@
 // Loads the built plug-in bundles through JUCE's own plug-in hosting, as a
 // DAW would. Nothing of the plug-in's code is linked into this binary.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "support/PluginHosting.h"
 
 #include <gtest/gtest.h>
 
@@ -67,35 +67,12 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        const auto& param = GetParam();
-        juce::AudioPluginFormat* format = nullptr;
-
-        for (auto* f : manager.getFormats())
-            if (f->getName() == param.formatName)
-                format = f;
-
-        if (format == nullptr)
-            throw std::runtime_error (std::string ("format not available: ") + param.formatName);
-
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, param.fileOrIdentifier);
-        if (types.isEmpty())
-            throw std::runtime_error ("no plug-in found at " + param.fileOrIdentifier.toStdString());
-
-        juce::String error;
-        auto instance = manager.createPluginInstance (*types[0], sampleRate, blockSize, error);
-        if (instance == nullptr)
-            throw std::runtime_error ("could not load: " + error.toStdString());
-
-        return instance;
+        return kelvo::test::loadPlugin (manager, GetParam().formatName, GetParam().fileOrIdentifier, sampleRate, blockSize);
     }
 
     static juce::AudioProcessorParameter& byName (juce::AudioPluginInstance& instance, const juce::String& name)
     {
-        for (auto* p : ownParameters (instance))
-            if (p->getName (100) == name)
-                return *p;
-        throw std::runtime_error ("no parameter named " + name.toStdString());
+        return kelvo::test::parameterByName (instance, name);
     }
 
     // The plug-in's own parameters, without the bypass switch some wrappers add.

@@ -7,6 +7,7 @@
 #include "SettingsOverlay.h"
 #include "QuorvelAudio/SectionPanel.h"
 #include "QuorvelAudio/Theme.h"
+#include "support/MessagePump.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,8 @@
 #include <optional>
 #include <thread>
 
-namespace juce
-{
-// JUCE's own message pump on Linux; dispatches one message from the queue.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace kelvo::test
 {
-// Runs every message already posted to the message queue.
-inline void dispatchPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 // Pumps messages until the condition holds or a generous deadline passes;
 // the deadline only keeps a broken build from hanging.
 inline bool pumpUntil (const std::function<bool()>& condition)

@@ -28,9 +28,9 @@ KelvoProcessor::BlockParameters moving (int index, int audition)
     return p;
 }
 
-// Feeds the signal in blocks of changing length, up to the prepared 700.
 enum class Path { scalar, sse, avx2 };
 
+// Feeds the signal in blocks of changing length, up to the prepared 700.
 juce::AudioBuffer<float> render (juce::AudioBuffer<float> signal, Path path, int audition, KelvoProcessor& engine)
 {
     engine.simdEnabled = path != Path::scalar;
@@ -69,37 +69,44 @@ TEST (SimdPath, BitIdenticalToTheScalarPath)
     if (avx2Available())
         paths.push_back (Path::avx2);
 
-    for (const auto path : paths)
     for (const auto& material : materials)
         for (const int numChannels : { 1, 2 })
+        {
+            const auto input = material.make (numChannels);
+
             for (const int audition : { 0, 1, 2, 3 })
             {
-                SCOPED_TRACE (juce::String (path == Path::avx2 ? "AVX2" : "SSE2/NEON/portable") + ", "
-                              + material.name + ", channels " + juce::String (numChannels)
-                              + ", audition " + juce::String (audition));
-                const auto input = material.make (numChannels);
-                KelvoProcessor fast, reference;
-                const auto a = render (input, path, audition, fast);
+                KelvoProcessor reference;
                 const auto b = render (input, Path::scalar, audition, reference);
 
-                for (int ch = 0; ch < numChannels; ++ch)
-                    for (int i = 0; i < a.getNumSamples(); ++i)
-                        ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
-
-                for (int ch = 0; ch < numChannels; ++ch)
+                for (const auto path : paths)
                 {
-                    EXPECT_EQ (fast.detectorLevel[ch], reference.detectorLevel[ch]);
-                    EXPECT_EQ (fast.smoothedGain[ch], reference.smoothedGain[ch]);
-                    for (int j = 0; j < LinkwitzRileyLowpass::stateSize; ++j)
-                        EXPECT_EQ (fast.crossoverLowpass.getState (ch)[j], reference.crossoverLowpass.getState (ch)[j]);
-                    for (int band = 0; band < KelvoProcessor::numBands; ++band)
+                    SCOPED_TRACE (juce::String (path == Path::avx2 ? "AVX2" : "SSE2/NEON/portable") + ", "
+                                  + material.name + ", channels " + juce::String (numChannels)
+                                  + ", audition " + juce::String (audition));
+                    KelvoProcessor fast;
+                    const auto a = render (input, path, audition, fast);
+
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        for (int i = 0; i < a.getNumSamples(); ++i)
+                            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
+
+                    for (int ch = 0; ch < numChannels; ++ch)
                     {
-                        EXPECT_EQ (fast.bandFilters[ch][band].z1, reference.bandFilters[ch][band].z1);
-                        EXPECT_EQ (fast.slowFollowers[ch][band].state, reference.slowFollowers[ch][band].state);
+                        EXPECT_EQ (fast.detectorLevel[ch], reference.detectorLevel[ch]);
+                        EXPECT_EQ (fast.smoothedGain[ch], reference.smoothedGain[ch]);
+                        for (int j = 0; j < LinkwitzRileyLowpass::stateSize; ++j)
+                            EXPECT_EQ (fast.crossoverLowpass.getState (ch)[j], reference.crossoverLowpass.getState (ch)[j]);
+                        for (int band = 0; band < KelvoProcessor::numBands; ++band)
+                        {
+                            EXPECT_EQ (fast.bandFilters[ch][band].z1, reference.bandFilters[ch][band].z1);
+                            EXPECT_EQ (fast.slowFollowers[ch][band].state, reference.slowFollowers[ch][band].state);
+                        }
                     }
+                    EXPECT_EQ (fast.matchGain, reference.matchGain);
                 }
-                EXPECT_EQ (fast.matchGain, reference.matchGain);
             }
+        }
 }
 
 TEST (SimdPath, CrossoverMatchesJuceLinkwitzRiley)

@@ -9,6 +9,7 @@
 // parameter stays within its range.
 
 #include "FuzzSupport.h"
+#include "support/TestSignals.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -97,35 +98,28 @@ void fillBlock (Host& host, FuzzedDataProvider& script, int numChannels, int num
     }
 }
 
-bool allFinite (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
-{
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
-                return false;
-    return true;
-}
-
 void processBlock (Host& host, FuzzedDataProvider& script)
 {
     const int numChannels = host.processor.getTotalNumInputChannels();
     const int numSamples = script.ConsumeIntegralInRange (0, 3 * host.preparedBlock);
     fillBlock (host, script, numChannels, numSamples);
-    const bool finiteInput = allFinite (host.audio, numChannels, numSamples);
 
+    // The block views exactly the samples fillBlock wrote.
     for (int ch = 0; ch < numChannels; ++ch)
         host.channels[static_cast<size_t> (ch)] = host.audio.getWritePointer (ch);
     juce::AudioBuffer<float> block (host.channels.data(), numChannels, numSamples);
+    const bool finiteInput = kelvo::test::allFinite (block);
+
     juce::MidiBuffer midi;
     host.processor.processBlock (block, midi);
 
     if (finiteInput)
-        require (allFinite (block, numChannels, numSamples),
-                 "finite input gave non-finite output (" + juce::String (numChannels) + " x "
-                     + juce::String (numSamples) + " at " + juce::String (host.processor.getSampleRate()) + " Hz)");
+        require (kelvo::test::allFinite (block),
+                 [&] { return "finite input gave non-finite output (" + juce::String (numChannels) + " x "
+                              + juce::String (numSamples) + " at " + juce::String (host.processor.getSampleRate()) + " Hz)"; });
 
     const float matchGain = host.processor.engine.matchGain;
-    require (matchGain >= 0.5f && matchGain <= 2.0f, "gain-match factor " + juce::String (matchGain));
+    require (matchGain >= 0.5f && matchGain <= 2.0f, [&] { return "gain-match factor " + juce::String (matchGain); });
 }
 
 void loadState (Host& host, FuzzedDataProvider& script)
@@ -165,7 +159,7 @@ void changeLayout (Host& host, FuzzedDataProvider& script)
 
     // Hosts change the layout while the plug-in is released, then prepare it.
     host.processor.releaseResources();
-    require (host.processor.setBusesLayout (layout), "mono or stereo refused");
+    require (host.processor.setBusesLayout (layout), [] { return "mono or stereo refused"; });
     host.processor.prepareToPlay (host.processor.getSampleRate(), host.preparedBlock);
 }
 } // namespace

@@ -29,11 +29,15 @@ inline void initialise()
     juce::ignoreUnused (juce);
 }
 
-inline void require (bool condition, const juce::String& what)
+// The message is built by calling `what` (anything that returns text), and
+// only when the check fails.
+template <typename Message>
+void require (bool condition, Message&& what)
 {
     if (condition)
         return;
-    std::fprintf (stderr, "kelvo fuzz check failed: %s\n", what.toRawUTF8());
+    const juce::String text { what() };
+    std::fprintf (stderr, "kelvo fuzz check failed: %s\n", text.toRawUTF8());
     std::abort();
 }
 
@@ -61,16 +65,16 @@ inline void requireParametersInRange (KelvoEngineProcessor& processor)
     for (auto* p : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        require (ranged != nullptr, "a parameter that is not ranged");
+        require (ranged != nullptr, [] { return "a parameter that is not ranged"; });
 
         const auto& range = ranged->getNormalisableRange();
         const float value = processor.parameters.getRawParameterValue (ranged->getParameterID())->load();
         const float normalised = ranged->getValue();
 
         require (std::isfinite (value) && value >= range.start && value <= range.end,
-                 ranged->getParameterID() + " = " + juce::String (value) + " is outside its range");
+                 [&] { return ranged->getParameterID() + " = " + juce::String (value) + " is outside its range"; });
         require (normalised >= 0.0f && normalised <= 1.0f,
-                 ranged->getParameterID() + " normalised = " + juce::String (normalised));
+                 [&] { return ranged->getParameterID() + " normalised = " + juce::String (normalised); });
     }
 }
 } // namespace kelvo::fuzz

@@ -87,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     requireParametersInRange (processor);
 
     if (isMalformed (data, size))
-        require (plainValues (processor) == before,
-                 "a malformed blob changed parameters: " + differences (before, plainValues (processor)));
+    {
+        const auto after = plainValues (processor);
+        require (after == before, [&] { return "a malformed blob changed parameters: " + differences (before, after); });
+    }
 
     // Whatever was loaded saves and restores to the same values.
     juce::MemoryBlock saved;
@@ -96,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto loaded = plainValues (processor);
     setStartingValues (processor);
     processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    require (plainValues (processor) == loaded,
-             "the saved state does not restore the loaded values: " + differences (loaded, plainValues (processor)));
+    const auto restored = plainValues (processor);
+    require (restored == loaded,
+             [&] { return "the saved state does not restore the loaded values: " + differences (loaded, restored); });
 
     return 0;
 }

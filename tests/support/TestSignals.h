@@ -81,4 +81,17 @@ inline double rmsDb (const juce::AudioBuffer<float>& buffer, double fs, double s
 
     return 10.0 * std::log10 (sum / (buffer.getNumChannels() * (last - first)));
 }
+
+// True if no sample of any channel is NaN or infinite.
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const float* samples = buffer.getReadPointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                return false;
+    }
+    return true;
+}
 } // namespace kelvo::test

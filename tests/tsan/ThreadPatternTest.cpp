@@ -4,18 +4,13 @@
 // Built with ThreadSanitizer it reports any data race between them; in the
 // other builds it still checks that the audio stays finite throughout.
 
+#include "support/MessagePump.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestSignals.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
-
-namespace juce
-{
-// JUCE's own message pump on Linux; dispatches one message from the queue.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -30,9 +25,7 @@ void runMessageLoopFor (std::chrono::milliseconds duration)
     const auto end = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < end)
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        kelvo::test::dispatchPendingMessages();
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 }
@@ -72,14 +65,8 @@ private:
 
             processor.processBlock (block, midi);
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite (block.getSample (ch, i)))
-                    {
-                        ++nonFiniteBlocks;
-                        ch = 2;
-                        break;
-                    }
+            if (! kelvo::test::allFinite (block))
+                ++nonFiniteBlocks;
             ++blocks;
         }
     }
