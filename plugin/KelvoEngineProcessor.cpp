@@ -3,6 +3,7 @@
 #include "KelvoEngineEditor.h"
 #include "OnePole.h"
 #include "ParameterLayout.h"
+#include "StateReader.h"
 
 namespace
 {
@@ -28,49 +29,6 @@ void applyDecibels (juce::AudioBuffer<float>& buffer, int numChannels, int numSa
 
     for (int ch = 0; ch < numChannels; ++ch)
         buffer.applyGain (ch, 0, numSamples, gain);
-}
-
-// JUCE's XML reader steps through UTF-8 by lead bytes and walks off the end
-// of a malformed sequence: a blob whose text is not valid UTF-8 must not
-// reach it. Blobs too short to carry text are left to getXmlFromBinary.
-bool hasValidText (const void* data, int sizeInBytes) noexcept
-{
-    if (data == nullptr || sizeInBytes <= 8)
-        return true;
-
-    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    if (length < 1)
-        return true; // getXmlFromBinary refuses it, and the check below would overflow
-
-    const auto text = static_cast<const char*> (data) + 8;
-    const auto size = juce::jmin (sizeInBytes - 8, length);
-
-    if (! juce::CharPointer_UTF8::isValidString (text, size))
-        return false;
-
-    // The same reader can loop for ever on a processing instruction inside
-    // the document; a saved state has none after its header.
-    for (int i = 2; i + 1 < size && text[i] != 0; ++i)
-        if (text[i] == '<' && text[i + 1] == '?')
-            return false;
-
-    return true;
-}
-
-// Two values for one attribute make the text not well-formed XML; the
-// framework would load one of them and save the other.
-bool hasDuplicateAttribute (const juce::XmlElement& element)
-{
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        for (int j = i + 1; j < element.getNumAttributes(); ++j)
-            if (element.getAttributeName (i) == element.getAttributeName (j))
-                return true;
-
-    for (auto* child : element.getChildIterator())
-        if (hasDuplicateAttribute (*child))
-            return true;
-
-    return false;
 }
 
 // ParamSmoother::advance, with the power shared by the smoothers of one time
@@ -254,20 +212,9 @@ void KelvoEngineProcessor::setStateInformation (const void* data, int sizeInByte
 
 bool KelvoEngineProcessor::loadState (const void* data, int sizeInBytes)
 {
-    if (! hasValidText (data, sizeInBytes))
+    const auto xml = StateReader::read (data, sizeInBytes, parameters.state.getType().toString());
+    if (xml == nullptr)
         return false;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString())
-        || hasDuplicateAttribute (*xml))
-        return false;
-
-    // The framework reads "nan" as NaN, which no range clamps: like any other
-    // value that is not a number it reads as 0.
-    for (auto* param : xml->getChildIterator())
-        if (std::isnan (param->getDoubleAttribute ("value")))
-            param->setAttribute ("value", 0.0);
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
     return true;

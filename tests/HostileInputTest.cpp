@@ -1,7 +1,8 @@
 // Inputs a host or a damaged project can hand the processor that once got
-// through: saved values that read as NaN or infinity, saved text that is not
-// valid UTF-8, and finite samples so large that their squares overflow
-// single precision.
+// through: saved values that read as NaN or infinity or whose exponents
+// overflow the framework's number reader, saved text that is not well-formed
+// UTF-8, and finite samples so large that their squares overflow single
+// precision.
 
 #include "support/ProcessorFixture.h"
 #include "support/TestSignals.h"
@@ -21,6 +22,9 @@ TEST (HostileInput, SavedValuesThatReadAsNanOrInfinityLoadInsideTheRanges)
     } cases[] = {
         { "nan", zero },     { "-nan", zero },    { "NaN", zero },
         { "inf", maximum },  { "1e999", maximum }, { "-inf", minimum },
+        // Exponents whose digits overflow an int: 2^32 once read as 1e0.
+        { "1e4294967296", maximum }, { "-1e+4294967296", minimum }, { "1e-4294967296", zero },
+        { "1e00000000000000000003", maximum },
     };
 
     for (const auto& c : cases)
@@ -49,7 +53,7 @@ TEST (HostileInput, SavedValuesThatReadAsNanOrInfinityLoadInsideTheRanges)
     }
 }
 
-TEST (HostileInput, BlobsWhoseTextIsNotValidUtf8AreIgnored)
+TEST (HostileInput, BlobsWhoseTextIsNotWellFormedUtf8AreIgnored)
 {
     const struct
     {
@@ -59,6 +63,11 @@ TEST (HostileInput, BlobsWhoseTextIsNotValidUtf8AreIgnored)
         { "a run of 0xff", "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff>" },
         { "a sequence cut short by the end", "<a b=\"\xe2\x82" },
         { "a lone continuation byte", "\x80" },
+        // JUCE's own check passes these three; its reader then keeps a stray
+        // byte, and the state saved afterwards could not be loaded again.
+        { "an overlong form", "<a b=\"\xc0\xb2\"/>" },
+        { "a UTF-16 surrogate", "<a b=\"\xed\xa0\x80\"/>" },
+        { "a code point past U+10FFFF", "<a b=\"\xf4\x90\x80\x80\"/>" },
     };
 
     for (const auto& c : cases)

@@ -3,14 +3,18 @@
 // explored as well as noise.
 //
 // After every input each parameter lies in its range; a malformed blob (too
-// short, wrong magic, length below 1, not XML, root tag other than
-// "Parameters" in any letter case) leaves every value as it was; and the
-// state saved after the input loads back to the same values.
+// short, wrong magic, length below 1, text not well-formed UTF-8, not XML,
+// root tag other than "Parameters" in any letter case) leaves every value as
+// it was; and the state saved after the input loads back to the same values.
 
 #include "FuzzSupport.h"
 
+#include <iconv.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -33,6 +37,20 @@ bool hasDuplicateAttribute (const juce::XmlElement& element)
     return false;
 }
 
+// Well-formed UTF-8, as the C library's converter reads it: no overlong
+// forms, surrogates or code points past U+10FFFF.
+bool isWellFormedUtf8 (const char* text, size_t size)
+{
+    static const iconv_t converter = iconv_open ("UTF-32LE", "UTF-8");
+    iconv (converter, nullptr, nullptr, nullptr, nullptr);
+
+    std::vector<char> wide (4 * size + 4);
+    auto* in = const_cast<char*> (text);
+    auto* out = wide.data();
+    size_t inLeft = size, outLeft = wide.size();
+    return iconv (converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t> (-1);
+}
+
 // An independent reading of the blob format: is this blob to be ignored?
 bool isMalformed (const uint8_t* data, size_t size)
 {
@@ -43,11 +61,11 @@ bool isMalformed (const uint8_t* data, size_t size)
     if (length < 1)
         return true;
 
-    // Text that is not valid UTF-8 is not XML either (and JUCE's parser
-    // must never see it).
+    // Text that is not well-formed UTF-8 is not XML either (and JUCE's
+    // parser must never see it). The text ends at its first NUL.
     const auto text = reinterpret_cast<const char*> (data + 8);
     const auto available = static_cast<int> (juce::jmin (size - 8, static_cast<size_t> (length)));
-    if (! juce::CharPointer_UTF8::isValidString (text, available))
+    if (! isWellFormedUtf8 (text, strnlen (text, static_cast<size_t> (available))))
         return true;
 
     // Nor is a processing instruction after the header (JUCE's reader can
@@ -100,7 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     const auto restored = plainValues (processor);
     require (restored == loaded,
-             [&] { return "the saved state does not restore the loaded values: " + differences (loaded, restored); });
+             [&]
+             {
+                 return "the saved state does not restore the loaded values: " + differences (loaded, restored)
+                        + "\nsaved: " + juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8,
+                                                                 static_cast<int> (saved.getSize()) - 8);
+             });
 
     return 0;
 }

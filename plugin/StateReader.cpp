@@ -1,0 +1,164 @@
+#include "StateReader.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int headerBytes = 8; // magic number, then the text's length
+
+// Well-formed UTF-8 as Unicode defines it (no overlong forms, no surrogates,
+// nothing past U+10FFFF), up to the first NUL. JUCE's own check lets the
+// first two through; its reader then steps past the end of such a sequence
+// or keeps a stray byte, and a state saved after loading it is not UTF-8.
+bool isWellFormedUtf8 (const juce::uint8* text, int size) noexcept
+{
+    for (int i = 0; i < size && text[i] != 0;)
+    {
+        const auto lead = text[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The sequence's length, and the range its second byte must lie in.
+        int length = 0;
+        juce::uint8 lowest = 0x80, highest = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) length = 2;
+        else if (lead == 0xe0) { length = 3; lowest = 0xa0; }
+        else if (lead == 0xed) { length = 3; highest = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef) length = 3;
+        else if (lead == 0xf0) { length = 4; lowest = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3) length = 4;
+        else if (lead == 0xf4) { length = 4; highest = 0x8f; }
+        else return false;
+
+        if (length > size - i || text[i + 1] < lowest || text[i + 1] > highest)
+            return false;
+
+        for (int k = 2; k < length; ++k)
+            if ((text[i + k] & 0xc0) != 0x80)
+                return false;
+
+        i += length;
+    }
+
+    return true;
+}
+
+// Text JUCE's reader may be given. Blobs too short to carry text, or whose
+// length is below 1, are left to getXmlFromBinary, which refuses them.
+bool hasReadableText (const void* data, int sizeInBytes) noexcept
+{
+    if (data == nullptr || sizeInBytes <= headerBytes)
+        return true;
+
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length < 1)
+        return true;
+
+    const auto* text = static_cast<const juce::uint8*> (data) + headerBytes;
+    const auto size = juce::jmin (sizeInBytes - headerBytes, length);
+
+    if (! isWellFormedUtf8 (text, size))
+        return false;
+
+    // The reader can loop for ever on a processing instruction inside the
+    // document; a saved state has none after its header.
+    for (int i = 2; i + 1 < size && text[i] != 0; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return false;
+
+    return true;
+}
+
+// Two values for one attribute make the text not well-formed XML; the tree
+// would load one of them and save the other.
+bool hasDuplicateAttribute (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        for (int j = i + 1; j < element.getNumAttributes(); ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasDuplicateAttribute (*child))
+            return true;
+
+    return false;
+}
+
+// JUCE's number reader gathers an exponent's digits in an int, which
+// overflows past nine of them and leaves the value anything at all. Nine
+// nines say the same as any longer exponent: a value far beyond every range,
+// or one that is zero.
+constexpr int maxExponentDigits = 9;
+
+juce::String withBoundedExponents (const juce::String& text)
+{
+    juce::String bounded;
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        bounded += c;
+
+        if (c != 'e' && c != 'E')
+            continue;
+
+        if (*p == '+' || *p == '-')
+            bounded += p.getAndAdvance();
+
+        while (*p == '0')
+            bounded += p.getAndAdvance();
+
+        juce::String digits;
+        while (p.isDigit())
+            digits += p.getAndAdvance();
+
+        bounded += digits.length() > maxExponentDigits ? juce::String::repeatedString ("9", maxExponentDigits) : digits;
+    }
+
+    return bounded;
+}
+
+// What the tree reads as each parameter's value must be a number it can
+// clamp: JUCE reads "nan" as NaN, which no range clamps, so like any other
+// text that is not a number it reads as 0.
+void makeValuesReadable (juce::XmlElement& root)
+{
+    static const juce::Identifier value { "value" };
+
+    for (auto* param : root.getChildIterator())
+    {
+        if (! param->hasAttribute (value))
+            continue;
+
+        const auto text = param->getStringAttribute (value);
+        const auto bounded = withBoundedExponents (text);
+        if (bounded != text)
+            param->setAttribute (value, bounded);
+
+        if (std::isnan (param->getDoubleAttribute (value)))
+            param->setAttribute (value, 0.0);
+    }
+}
+} // namespace
+
+namespace StateReader
+{
+std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes, const juce::String& rootTag)
+{
+    if (! hasReadableText (data, sizeInBytes))
+        return nullptr;
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag) || hasDuplicateAttribute (*xml))
+        return nullptr;
+
+    makeValuesReadable (*xml);
+    return xml;
+}
+} // namespace StateReader
