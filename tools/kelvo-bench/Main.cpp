@@ -14,7 +14,20 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+// A finite, positive number of seconds and nothing else, or 0.
+double parseSeconds (const char* text)
+{
+    char* end = nullptr;
+    const double seconds = std::strtod (text, &end);
+    return end != text && *end == '\0' && std::isfinite (seconds) && seconds > 0.0 ? seconds : 0.0;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -24,8 +37,8 @@ int main (int argc, char** argv)
 
     if (argc >= 2 && juce::String (argv[1]) == "--soak")
     {
-        const double seconds = argc == 3 ? juce::String (argv[2]).getDoubleValue() : 0.0;
-        if (argc != 3 || ! (seconds > 0.0))
+        const double seconds = argc == 3 ? parseSeconds (argv[2]) : 0.0;
+        if (seconds <= 0.0)
         {
             std::fprintf (stderr, "usage: kelvo-bench --soak SECONDS\n");
             return 2;
