@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target for a bounded time (KELVO_FUZZ_SECONDS, 60 by
-# default), both at once, from its committed seed corpus, under ASan and
-# UBSan. New inputs go to a scratch corpus in the build directory; an input
-# that fails is saved as fuzz/artifacts/TARGET-crash-... there, and the run
-# fails. Needs the build of test-sanitizers.sh.
+# Runs every libFuzzer target, both at once, from its committed seed corpus,
+# under ASan and UBSan. Needs the build of test-sanitizers.sh.
+#
+# By default each target runs a fixed number of inputs from a fixed seed,
+# with its seeds in a fixed order and a fresh scratch corpus: every machine
+# does the same amount of work and starts from the same inputs (the coverage
+# libFuzzer counts varies a little from run to run, so later inputs drift).
+# For exploring, KELVO_FUZZ_SECONDS=N runs each target for N seconds from a
+# random seed (KELVO_FUZZ_SEED picks one) and keeps what it finds for the
+# next run.
+#
+# New inputs go to a scratch corpus in the build directory; an input that
+# fails is saved as fuzz/artifacts/TARGET-crash-... there, and the run fails.
 set -euo pipefail
 source "$(dirname "$0")/sanitizers.sh"
 
-seconds=${KELVO_FUZZ_SECONDS:-60}
-# A fixed seed keeps CI repeatable; KELVO_FUZZ_SEED=0 lets libFuzzer pick one.
-seed=${KELVO_FUZZ_SEED:-1}
 fuzz_dir=$asan_dir/fuzz
 targets=(state audio)
+# About a minute each on a 2-core machine running both.
+declare -A runs=([state]=80000 [audio]=3600)
 
 mkdir -p "$fuzz_dir/artifacts"
 pids=()
 for target in "${targets[@]}"; do
-    mkdir -p "$fuzz_dir/corpus-$target"
-    "$fuzz_dir/kelvo_fuzz_$target" -max_total_time="$seconds" -seed="$seed" -timeout=30 -print_final_stats=1 \
-        -artifact_prefix="$fuzz_dir/artifacts/$target-" \
-        "$fuzz_dir/corpus-$target" "$repo/tests/fuzz/corpus/$target" \
+    scratch=$fuzz_dir/corpus-$target
+    seeds=$(find "$repo/tests/fuzz/corpus/$target" -type f | LC_ALL=C sort | paste -sd, -)
+
+    if [ -n "${KELVO_FUZZ_SECONDS:-}" ]; then
+        limits=(-max_total_time="$KELVO_FUZZ_SECONDS" -seed="${KELVO_FUZZ_SEED:-0}")
+    else
+        rm -rf "$scratch"
+        limits=(-runs="${runs[$target]}" -max_total_time=180 -seed=1 -reload=0)
+    fi
+
+    mkdir -p "$scratch"
+    "$fuzz_dir/kelvo_fuzz_$target" "${limits[@]}" -timeout=30 -print_final_stats=1 \
+        -artifact_prefix="$fuzz_dir/artifacts/$target-" -seed_inputs="$seeds" "$scratch" \
         >"$fuzz_dir/$target.log" 2>&1 &
     pids+=($!)
 done
@@ -28,9 +44,9 @@ status=0
 for i in "${!targets[@]}"; do
     target=${targets[$i]}
     if wait "${pids[$i]}"; then result=ok; else result=FAILED; status=1; fi
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_dir/$target.log")
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_dir/$target.log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$fuzz_dir/$target.log")
-    echo "fuzz $target: $result, ${runs:-?} executions in ${seconds} s, ${rate:-?} per second"
+    echo "fuzz $target: $result, ${executed:-?} executions, ${rate:-?} per second"
     [ "$result" = ok ] || tail -n 60 "$fuzz_dir/$target.log"
 done
 exit $status
