@@ -1,5 +1,7 @@
 #include "ParameterLayout.h"
 
+#include "NumberText.h"
+
 namespace ParameterLayout
 {
 namespace
@@ -26,7 +28,9 @@ namespace
             spec.name,
             juce::NormalisableRange<float> { spec.minimum, spec.maximum, spec.step, spec.skew },
             spec.defaultValue,
-            juce::AudioParameterFloatAttributes().withLabel (spec.label));
+            juce::AudioParameterFloatAttributes()
+                .withLabel (spec.label)
+                .withValueFromStringFunction ([] (const juce::String& text) { return NumberText::readFloat (text); }));
     }
 
     std::unique_ptr<juce::RangedAudioParameter> makeChoice (const juce::String& id,

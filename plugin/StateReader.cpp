@@ -1,5 +1,7 @@
 #include "StateReader.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 
 namespace
@@ -88,44 +90,11 @@ bool hasDuplicateAttribute (const juce::XmlElement& element)
     return false;
 }
 
-// JUCE's number reader gathers an exponent's digits in an int, which
-// overflows past nine of them and leaves the value anything at all. Nine
-// nines say the same as any longer exponent: a value far beyond every range,
-// or one that is zero.
-constexpr int maxExponentDigits = 9;
-
-juce::String withBoundedExponents (const juce::String& text)
-{
-    juce::String bounded;
-    auto p = text.getCharPointer();
-
-    while (! p.isEmpty())
-    {
-        const auto c = p.getAndAdvance();
-        bounded += c;
-
-        if (c != 'e' && c != 'E')
-            continue;
-
-        if (*p == '+' || *p == '-')
-            bounded += p.getAndAdvance();
-
-        while (*p == '0')
-            bounded += p.getAndAdvance();
-
-        juce::String digits;
-        while (p.isDigit())
-            digits += p.getAndAdvance();
-
-        bounded += digits.length() > maxExponentDigits ? juce::String::repeatedString ("9", maxExponentDigits) : digits;
-    }
-
-    return bounded;
-}
-
 // What the tree reads as each parameter's value must be a number it can
-// clamp: JUCE reads "nan" as NaN, which no range clamps, so like any other
-// text that is not a number it reads as 0.
+// clamp. The tree reads the text itself, so it is rewritten only where JUCE
+// would misread it: an over-long exponent, or "nan", which reads as NaN and
+// which no range clamps (like any other text that is not a number, it reads
+// as 0).
 void makeValuesReadable (juce::XmlElement& root)
 {
     static const juce::Identifier value { "value" };
@@ -136,12 +105,12 @@ void makeValuesReadable (juce::XmlElement& root)
             continue;
 
         const auto text = param->getStringAttribute (value);
-        const auto bounded = withBoundedExponents (text);
-        if (bounded != text)
-            param->setAttribute (value, bounded);
+        const auto bounded = NumberText::withBoundedExponents (text);
 
-        if (std::isnan (param->getDoubleAttribute (value)))
+        if (std::isnan (bounded.getDoubleValue()))
             param->setAttribute (value, 0.0);
+        else if (bounded != text)
+            param->setAttribute (value, bounded);
     }
 }
 } // namespace

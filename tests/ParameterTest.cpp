@@ -152,6 +152,10 @@ TEST (Parameters, TextToValue)
         { "inputGain", "-3.46 dB", -3.5f }, { "impact", "42.6", 43.0f },  { "range", "1000", 250.0f },
         { "oversampling", "2x", 1.0f },     { "oversampling", "4X", 0.0f }, { "oversampling", "lots", 0.0f },
         { "audition", "Tone", 2.0f },
+        // Exponents too long for JUCE's number reader (2^32 once read as
+        // 1e0), and NaN, which reads as 0 like text that is no number.
+        { "impact", "42e4294967296", 100.0f }, { "impact", "-42e+4294967296", -100.0f },
+        { "impact", "42e-4294967296", 0.0f },  { "impact", "nan", 0.0f },  { "range", "NaN", 60.0f },
     };
 
     KelvoEngineProcessor processor;

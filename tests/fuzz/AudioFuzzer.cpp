@@ -1,12 +1,12 @@
 // A host's calls on one processor, scripted by the fuzzer: preparation at
 // 8 to 384 kHz with block sizes of 1 to 8192, blocks of 0 to 3 times the
-// prepared size, mono and stereo layouts, parameter changes, gain-match
-// toggles, state loads, and samples that include NaN, infinities,
-// subnormals and 1e30.
+// prepared size, mono and stereo layouts, parameter changes (positions, or
+// text typed into the host's field for a parameter), gain-match toggles,
+// state loads, and samples that include NaN, infinities, subnormals and 1e30.
 //
 // Nothing may crash or trip a sanitizer; a block of finite input gives
-// finite output; the gain-match factor stays within 0.5 to 2; every
-// parameter stays within its range.
+// finite output; the gain-match factor stays within 0.5 to 2; typed text
+// gives a position within 0 to 1; every parameter stays within its range.
 
 #include "FuzzSupport.h"
 #include "support/TestSignals.h"
@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -188,7 +189,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             case Operation::setParameter:
             {
                 auto* p = host.processor.getParameters()[script.ConsumeIntegralInRange (0, 10)];
-                p->setValueNotifyingHost (script.ConsumeProbability<float>());
+
+                // A position, or what a user typed into the host's field for
+                // the parameter, which the host turns into one through it.
+                const auto typed = script.ConsumeBool();
+                const auto text = juce::String (typed ? script.ConsumeRandomLengthString (24) : std::string());
+                const float value = typed ? p->getValueForText (text) : script.ConsumeProbability<float>();
+                require (value >= 0.0f && value <= 1.0f,
+                         [&] { return "text '" + text + "' gave the position " + juce::String (value); });
+
+                p->setValueNotifyingHost (value);
                 break;
             }
             case Operation::toggleGainMatch: host.processor.engine.gainMatchEnabled = script.ConsumeBool(); break;
