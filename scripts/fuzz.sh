@@ -18,7 +18,7 @@ source "$(dirname "$0")/sanitizers.sh"
 fuzz_dir=$asan_dir/fuzz
 targets=(state audio)
 # About a minute each on a 2-core machine running both.
-declare -A runs=([state]=80000 [audio]=3600)
+declare -A runs=([state]=80000 [audio]=7000)
 
 mkdir -p "$fuzz_dir/artifacts"
 pids=()
