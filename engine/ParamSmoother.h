@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cmath>
+#include "SmoothingPower.h"
 
 // One parameter smoothed once per block by a one-pole filter: every sample of
 // a block sees the same value, and a change arrives as block-wide steps.
@@ -18,13 +18,13 @@ struct ParamSmoother
         target = value;
     }
 
-    // Moves towards target as far as numSamples per-sample steps would.
-    void advance (int numSamples) noexcept
+    // Moves towards target as far as numSamples per-sample steps would;
+    // power works out coefficient ^ numSamples and may be shared by the
+    // smoothers of one time constant.
+    void advance (int numSamples, SmoothingPower& power) noexcept
     {
-        if (numSamples <= 0)
-            return;
-
-        advanceBy (std::pow (coefficient, static_cast<float> (numSamples)));
+        if (numSamples > 0)
+            advanceBy (power (coefficient, numSamples));
     }
 
     // The same step, given coefficient ^ numSamples for a block of one or

@@ -31,13 +31,11 @@ void applyDecibels (juce::AudioBuffer<float>& buffer, int numChannels, int numSa
         buffer.applyGain (ch, 0, numSamples, gain);
 }
 
-// ParamSmoother::advance, with the power shared by the smoothers of one time
-// constant.
+// The smoother's value for this block, moved towards the parameter's latest.
 float advance (ParamSmoother& smoother, const std::atomic<float>* raw, int numSamples, SmoothingPower& power) noexcept
 {
     smoother.target = raw->load();
-    if (numSamples > 0)
-        smoother.advanceBy (power (smoother.coefficient, numSamples));
+    smoother.advance (numSamples, power);
     return smoother.current;
 }
 } // namespace

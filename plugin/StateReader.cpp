@@ -2,6 +2,8 @@
 
 #include "NumberText.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cmath>
 
 namespace

@@ -114,20 +114,22 @@ TEST (EnginePreparation, SmootherStepsPerBlock)
     for (const auto& c : { Case { 0.02f, 0.5866f }, Case { 0.05f, 0.8079f } })
     {
         ParamSmoother smoother;
+        SmoothingPower power;
         smoother.prepare (std::exp (-1.0f / (48000.0f * c.seconds)), 0.0f);
         smoother.target = 100.0f;
-        smoother.advance (512);
+        smoother.advance (512, power);
         EXPECT_NEAR (smoother.current, 100.0f * (1.0f - c.p), 0.01f);
     }
 
     ParamSmoother smoother;
+    SmoothingPower power;
     smoother.prepare (0.5f, 3.0f);
     EXPECT_EQ (smoother.current, 3.0f);
     EXPECT_EQ (smoother.target, 3.0f);
     smoother.target = 7.0f;
-    smoother.advance (0);
+    smoother.advance (0, power);
     EXPECT_EQ (smoother.current, 3.0f);
-    smoother.advance (1);
+    smoother.advance (1, power);
     EXPECT_EQ (smoother.current, 5.0f);
 }
 
@@ -155,7 +157,7 @@ TEST (EnginePreparation, SmoothingPowerFollowsBlockSizeAndCoefficient)
     direct.prepare (at48k, 0.0f);
     viaPower.target = direct.target = 100.0f;
     viaPower.advanceBy (power (at48k, 300));
-    direct.advance (300);
+    direct.advanceBy (std::pow (at48k, 300.0f));
     EXPECT_EQ (viaPower.current, direct.current);
 }
 
