@@ -74,7 +74,87 @@ protected:
 
     juce::AudioPluginFormatManager manager;
 };
+
+// JUCE's VST3 hosting saves the plug-in's component state as base64 inside
+// an XML document; the plug-in's own blob opens that component state.
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+{
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    juce::MemoryBlock component;
+    if (head == nullptr || head->getChildByName ("IComponent") == nullptr
+        || ! component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
+        throw std::runtime_error ("not a VST3 host state");
+    return component;
+}
+
+juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+{
+    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    auto* element = head->getChildByName ("IComponent");
+    element->deleteAllTextElements();
+    element->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*head, result);
+    return result;
+}
+
+// The plug-in's XML text at the start of a component state.
+juce::String pluginXml (const juce::MemoryBlock& component)
+{
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    return juce::String::fromUTF8 (bytes + 8, length);
+}
+
+// The component state with the plug-in's XML replaced; what follows the
+// blob (the wrapper's own data) is kept.
+juce::MemoryBlock withPluginXml (const juce::MemoryBlock& component, const juce::String& xml)
+{
+    const auto oldLength = static_cast<size_t> (pluginXml (component).getNumBytesAsUTF8());
+    juce::MemoryOutputStream out;
+    out.write (component.getData(), 4);
+    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.write (static_cast<const char*> (component.getData()) + 8 + oldLength, component.getSize() - 8 - oldLength);
+    return out.getMemoryBlock();
+}
 } // namespace
+
+TEST_F (HostCallOrder, AStateSavedWithGainMatchOffRestoresTheSwitchInASecondInstance)
+{
+    // The switch is no parameter a host can set: the first instance gets it
+    // off the way a project brings it, as a saved state that says so.
+    juce::MemoryBlock onState;
+    auto first = load();
+    setBusy (*first);
+    first->getStateInformation (onState);
+    const auto onXml = pluginXml (componentState (onState));
+    ASSERT_FALSE (onXml.contains ("gainMatch"));
+
+    const auto offXml = onXml.replace ("<Parameters>", "<Parameters gainMatch=\"0\">");
+    const auto offState = withComponentState (onState, withPluginXml (componentState (onState), offXml));
+    first->setStateInformation (offState.getData(), static_cast<int> (offState.getSize()));
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    ASSERT_EQ (pluginXml (componentState (saved)), offXml) << "the first instance took the switch from the state";
+
+    auto second = load();
+    second->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    EXPECT_EQ (pluginXml (componentState (again)), offXml);
+
+    // And it sounds like it: after the first four-second window an instance
+    // with the switch on pulls the shaped level back, the restored one not.
+    auto withSwitchOn = load();
+    withSwitchOn->setStateInformation (onState.getData(), static_cast<int> (onState.getSize()));
+    const auto input = kelvo::test::kickAndBass (48000.0, 9.0);
+    second->prepareToPlay (48000.0, 512);
+    withSwitchOn->prepareToPlay (48000.0, 512);
+    const auto restored = run (*second, input, { 512 });
+    const auto matched = run (*withSwitchOn, input, { 512 });
+    EXPECT_GT (std::abs (kelvo::test::rmsDb (restored, 48000.0, 7.0, 9.0) - kelvo::test::rmsDb (matched, 48000.0, 7.0, 9.0)), 0.5);
+}
 
 TEST_F (HostCallOrder, PrepareProcessReleaseAndPrepareAgainStartsAfreshAtEveryRate)
 {

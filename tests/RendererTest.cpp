@@ -107,6 +107,25 @@ TEST_F (Renderer, SavedStateReproducesTheRenderBitForBit)
     EXPECT_FALSE (a.hasIdenticalContentTo (folder.getChildFile ("c.wav"))) << "the settings did change the sound";
 }
 
+TEST_F (Renderer, TheGainMatchSwitchTravelsWithTheSavedStateAndTheCommandLineWins)
+{
+    const auto off = run ({ "--demo", path ("off.wav"), "--set", "impact=60", "--gain-match", "off",
+                            "--save-state", path ("off.state") });
+    ASSERT_EQ (off.exitCode, 0) << off.output;
+
+    const auto recalled = run ({ "--demo", path ("recalled.wav"), "--state", path ("off.state") });
+    ASSERT_EQ (recalled.exitCode, 0) << recalled.output;
+    EXPECT_TRUE (folder.getChildFile ("off.wav").hasIdenticalContentTo (folder.getChildFile ("recalled.wav")));
+
+    const auto overridden = run ({ "--demo", path ("on.wav"), "--state", path ("off.state"), "--gain-match", "on" });
+    ASSERT_EQ (overridden.exitCode, 0) << overridden.output;
+    const auto fresh = run ({ "--demo", path ("fresh.wav"), "--set", "impact=60" });
+    ASSERT_EQ (fresh.exitCode, 0) << fresh.output;
+    EXPECT_TRUE (folder.getChildFile ("on.wav").hasIdenticalContentTo (folder.getChildFile ("fresh.wav")));
+    EXPECT_FALSE (folder.getChildFile ("on.wav").hasIdenticalContentTo (folder.getChildFile ("off.wav")))
+        << "the correction did change the level";
+}
+
 TEST_F (Renderer, MonoFlacInKeepsRateAndChannels)
 {
     auto mono = kickAndBass (44100.0, 1.0, 1);
