@@ -12,6 +12,10 @@
 namespace
 {
 using kelvo::test::allFinite;
+using kelvo::test::componentState;
+using kelvo::test::pluginXml;
+using kelvo::test::withComponentState;
+using kelvo::test::withPluginXml;
 
 constexpr int channels = 2;
 
@@ -75,49 +79,6 @@ protected:
     juce::AudioPluginFormatManager manager;
 };
 
-// JUCE's VST3 hosting saves the plug-in's component state as base64 inside
-// an XML document; the plug-in's own blob opens that component state.
-juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-{
-    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-    juce::MemoryBlock component;
-    if (head == nullptr || head->getChildByName ("IComponent") == nullptr
-        || ! component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
-        throw std::runtime_error ("not a VST3 host state");
-    return component;
-}
-
-juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
-{
-    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-    auto* element = head->getChildByName ("IComponent");
-    element->deleteAllTextElements();
-    element->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*head, result);
-    return result;
-}
-
-// The plug-in's XML text at the start of a component state.
-juce::String pluginXml (const juce::MemoryBlock& component)
-{
-    const auto* bytes = static_cast<const char*> (component.getData());
-    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
-    return juce::String::fromUTF8 (bytes + 8, length);
-}
-
-// The component state with the plug-in's XML replaced; what follows the
-// blob (the wrapper's own data) is kept.
-juce::MemoryBlock withPluginXml (const juce::MemoryBlock& component, const juce::String& xml)
-{
-    const auto oldLength = static_cast<size_t> (pluginXml (component).getNumBytesAsUTF8());
-    juce::MemoryOutputStream out;
-    out.write (component.getData(), 4);
-    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    out.write (static_cast<const char*> (component.getData()) + 8 + oldLength, component.getSize() - 8 - oldLength);
-    return out.getMemoryBlock();
-}
 } // namespace
 
 TEST_F (HostCallOrder, AStateSavedWithGainMatchOffRestoresTheSwitchInASecondInstance)

@@ -126,6 +126,30 @@ TEST_F (Renderer, TheGainMatchSwitchTravelsWithTheSavedStateAndTheCommandLineWin
         << "the correction did change the level";
 }
 
+TEST_F (Renderer, APresetRendersAsItsValuesGivenOneByOne)
+{
+    const auto list = run ({ "--list-presets" });
+    ASSERT_EQ (list.exitCode, 0) << list.output;
+    EXPECT_EQ (juce::StringArray::fromLines (list.output.trimEnd()), juce::StringArray ({ "Kick Punch", "Kick Tail Tamer",
+        "Tight Bass", "Soft Bass Attack", "Drum Bus Thump", "Long 808" }));
+
+    // Drum Bus Thump also turns GAIN MATCH off; the name is matched in any case.
+    const auto preset = run ({ "--demo", path ("preset.wav"), "--preset", "drum BUS thump" });
+    ASSERT_EQ (preset.exitCode, 0) << preset.output;
+    const auto bySet = run ({ "--demo", path ("set.wav"), "--set", "mix=70", "--set", "impact=45", "--set", "tone=15",
+                              "--set", "range=140", "--set", "impactFreq=65", "--set", "toneFreq=90", "--gain-match", "off" });
+    ASSERT_EQ (bySet.exitCode, 0) << bySet.output;
+    EXPECT_TRUE (folder.getChildFile ("preset.wav").hasIdenticalContentTo (folder.getChildFile ("set.wav")));
+
+    // --set given with it overrides the preset's value.
+    const auto overridden = run ({ "--demo", path ("over.wav"), "--preset", "Drum Bus Thump", "--set", "mix=100" });
+    ASSERT_EQ (overridden.exitCode, 0) << overridden.output;
+    const auto bySetFull = run ({ "--demo", path ("setfull.wav"), "--set", "impact=45", "--set", "tone=15",
+                                  "--set", "range=140", "--set", "impactFreq=65", "--set", "toneFreq=90", "--gain-match", "off" });
+    ASSERT_EQ (bySetFull.exitCode, 0) << bySetFull.output;
+    EXPECT_TRUE (folder.getChildFile ("over.wav").hasIdenticalContentTo (folder.getChildFile ("setfull.wav")));
+}
+
 TEST_F (Renderer, MonoFlacInKeepsRateAndChannels)
 {
     auto mono = kickAndBass (44100.0, 1.0, 1);
@@ -168,6 +192,7 @@ TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
         { "damaged state file", { path ("in.wav"), path ("out.wav"), "--state", path ("damaged.state") }, "is not a Kelvo Engine state", 1 },
         { "block size", { path ("in.wav"), path ("out.wav"), "--block", "0" }, "--block needs a whole number", 2 },
         { "gain match switch", { path ("in.wav"), path ("out.wav"), "--gain-match", "maybe" }, "--gain-match takes on or off", 2 },
+        { "unknown preset", { path ("in.wav"), path ("out.wav"), "--preset", "Loud Kick" }, "unknown preset 'Loud Kick' (valid: Kick Punch, ", 2 },
         { "missing output", { path ("in.wav") }, "expected an input and an output file", 2 },
         { "unknown option", { path ("in.wav"), path ("out.wav"), "--loud" }, "unknown option --loud", 2 },
     };

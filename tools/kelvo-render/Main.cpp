@@ -2,6 +2,7 @@
 // real Kelvo Engine processor, in host-sized blocks.
 
 #include "DemoSignal.h"
+#include "FactoryPresetLibrary.h"
 #include "KelvoEngineProcessor.h"
 #include "ParameterAssignment.h"
 #include "ParameterLayout.h"
@@ -168,6 +169,9 @@ void loadState (KelvoEngineProcessor& processor, const juce::File& file)
 
 void configure (KelvoEngineProcessor& processor, const RenderOptions& options)
 {
+    if (options.preset.isNotEmpty())
+        FactoryPresetLibrary::apply (*FactoryPresetLibrary::find (options.preset), processor);
+
     if (options.stateIn != juce::File())
         loadState (processor, options.stateIn);
 
@@ -318,6 +322,12 @@ int main (int argc, char* argv[])
         if (options.help)
         {
             std::fputs (RenderOptions::usage(), stdout);
+            return 0;
+        }
+        if (options.listPresets)
+        {
+            for (const auto& name : FactoryPresetLibrary::names())
+                std::printf ("%s\n", name.toRawUTF8());
             return 0;
         }
         return render (options);

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "FactoryPresetLibrary.h"
+
 namespace
 {
 juce::File fileFromArgument (const juce::String& path)
@@ -19,6 +21,8 @@ const char* RenderOptions::usage()
            "  --demo              render the built-in 8-second groove instead of IN\n"
            "  --set ID=VALUE      set a parameter in its own units, e.g. impact=60,\n"
            "                      inputGain=-3.5, range=150Hz, audition=Delta (repeatable)\n"
+           "  --preset NAME       start from a factory preset (--state and --set override it)\n"
+           "  --list-presets      print the factory presets' names and exit\n"
            "  --state FILE        load a saved plug-in state first (--set still applies)\n"
            "  --save-state FILE   write the plug-in state used for this render\n"
            "  --block N           host block size, 1 to 65536 (default 512)\n"
@@ -45,6 +49,17 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
 
         if (arg == "-h" || arg == "--help")
             options.help = true;
+        else if (arg == "--list-presets")
+            options.listPresets = true;
+        else if (arg == "--preset")
+        {
+            const auto name = value();
+            const auto* preset = FactoryPresetLibrary::find (name);
+            if (preset == nullptr)
+                throw UsageError ("unknown preset '" + name.toStdString() + "' (valid: "
+                                  + FactoryPresetLibrary::names().joinIntoString (", ").toStdString() + ")");
+            options.preset = preset->name;
+        }
         else if (arg == "--demo")
             options.demo = true;
         else if (arg == "--set")
@@ -76,7 +91,7 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
             positional.add (arg);
     }
 
-    if (options.help)
+    if (options.help || options.listPresets)
         return options;
 
     const int expected = options.demo ? 1 : 2;
