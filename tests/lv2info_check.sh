@@ -14,4 +14,5 @@ if grep -qiE 'error|warning|not found' <<<"$output"; then
 fi
 grep -q "Name: *Kelvo Engine" <<<"$output"
 grep -q "Class: *Plugin" <<<"$output"
+grep -q "Author Email: *mailto:" <<<"$output"
 [ "$(grep -c 'lv2core#AudioPort' <<<"$output")" -eq 4 ]
