@@ -8,7 +8,7 @@ packages=(
     juce-modules-source                   # JUCE 7 with its system libraries
     libgtest-dev libbenchmark-dev         # tests and benchmarks
     lilv-utils liblilv-dev                # lv2info and lilv, to read the LV2 bundle as hosts do
-    lv2-dev sordi                         # lv2_validate, to check it against the LV2 specifications
+    lv2-dev sordi                         # lv2_validate, to check it against the LV2 vocabularies
     xvfb openbox xdotool imagemagick x11-apps  # the editor in a real window
     fonts-dejavu-core                     # the fallback typeface: check marks in menus
     clang libclang-rt-14-dev              # sanitizers and libFuzzer

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # lv2_validate (Debian lv2-dev, sord_validate) on the built bundle's TTL files
-# against the installed LV2 specifications. The description JUCE 7.0.5 writes
+# against the LV2 vocabularies Debian installs. The description JUCE 7.0.5 writes
 # keeps six errors by the framework's design, listed below with the reason;
 # any other error fails.
 set -euo pipefail
