@@ -28,8 +28,8 @@ lv2=http://lv2plug.in/ns/lv2core#
 #   options:interface among its optional features (both also the other way
 #   round): its extension_data() answers for all of them, whatever the TTL says.
 # - dsp.ttl: choices are lv2:Parameter properties (patch:writable) marked
-#   lv2:enumeration with lv2:portProperty, a port predicate; hosts such as
-#   jalv read it there to show a menu.
+#   lv2:enumeration with lv2:portProperty, a port predicate: LV2 has no way
+#   to mark a parameter as a list of choices.
 # - manifest.ttl: the factory preset's state is the wrapper's own program
 #   property, which no vocabulary defines and which has no label.
 expected=$(sort <<EOF2
