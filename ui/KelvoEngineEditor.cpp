@@ -45,7 +45,16 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
       processorRef (p),
       impactPanel ("IMPACT", Colors::warm),
       tonePanel ("TONE", Colors::teal),
-      versionLeft (versionX (Fonts::title(), productTitle))
+      versionLeft (versionX (Fonts::title(), productTitle)),
+      shownReadouts ({ { { &inputGainKnob, false, 0.0 },
+                         { &outputGainKnob, false, 0.0 },
+                         { &mixKnob, false, 0.0 },
+                         { &impactKnob, true, 0.0 },
+                         { &toneKnob, true, 0.0 },
+                         { &impactFreqKnob, false, 0.0 },
+                         { &toneFreqKnob, false, 0.0 },
+                         { &focusKnob, false, 0.0 },
+                         { &rangeKnob, false, 0.0 } } })
 {
     setLookAndFeel (&softwareLookAndFeel);
 
@@ -74,6 +83,11 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     // The box's items are in the parameter's choice order: Off, 2x, 4x.
     oversamplingAttachment = std::make_unique<ComboBoxAttachment> (processorRef.parameters, IDs::oversampling,
                                                                    settingsOverlay.oversamplingBox);
+
+    // The first paint shows the state as it is now.
+    for (auto& readout : shownReadouts)
+        readout.value = readout.knob->getValue();
+    shownAudition = currentAudition();
 
     setSize (editorWidth, editorHeight);
     startTimer (repaintIntervalMs);
@@ -160,7 +174,7 @@ void KelvoEngineEditor::clickAudition (int mode)
     if (audition == nullptr)
         return;
 
-    const int current = auditionValue != nullptr ? static_cast<int> (auditionValue->load()) : 0;
+    const int current = currentAudition();
 
     // Clicking the active mode again returns to Full (choice 0).
     audition->setValueNotifyingHost (current == mode ? 0.0f
@@ -174,9 +188,48 @@ void KelvoEngineEditor::resetAllParameters()
             ranged->setValueNotifyingHost (ranged->getDefaultValue());
 }
 
+int KelvoEngineEditor::currentAudition() const noexcept
+{
+    return auditionValue != nullptr ? static_cast<int> (auditionValue->load()) : 0;
+}
+
+void KelvoEngineEditor::repaintRows (int top, int bottom)
+{
+    // Whole rows: where a clip's right edge crosses a filled path, the
+    // renderer leaves that column a shade lighter than a full paint does.
+    // A clip that ends at the window's edge is painted exactly as in a full paint.
+    repaint (0, top, getWidth(), bottom - top);
+}
+
 void KelvoEngineEditor::timerCallback()
 {
-    repaint();
+    // Only what shows a change is repainted, together with the controls that
+    // repainted themselves for it. A read-out lies below its knob; the text
+    // may reach a few pixels beyond its box. A repaint asked for always runs,
+    // so what it will draw counts as shown from now on.
+    for (auto& readout : shownReadouts)
+    {
+        if (const double value = readout.knob->getValue(); value != readout.value)
+        {
+            readout.value = value;
+            repaintRows (readout.knob->getY(), readoutBox (*readout.knob, readout.large).getBottom() + 4);
+        }
+    }
+
+    if (const int audition = currentAudition(); audition != shownAudition)
+    {
+        shownAudition = audition;
+        tintAuditionButtons();
+        repaintRows (impactAuditionButton.getY(), impactAuditionButton.getBottom());
+    }
+
+    // A loaded state may have changed the switch.
+    const bool gainMatch = processorRef.engine.gainMatchEnabled.load (std::memory_order_relaxed);
+    if (gainMatchButton.getToggleState() != gainMatch)
+    {
+        gainMatchButton.setToggleState (gainMatch, juce::dontSendNotification);
+        repaintRows (gainMatchButton.getY(), gainMatchButton.getBottom());
+    }
 }
 
 //==============================================================================
@@ -308,7 +361,7 @@ void KelvoEngineEditor::paintHeader (juce::Graphics& g) const
 
 void KelvoEngineEditor::tintAuditionButtons()
 {
-    const int active = auditionValue != nullptr ? static_cast<int> (auditionValue->load()) : 0;
+    const int active = currentAudition();
     int mode = 1;
 
     // Setting an unchanged colour is free; a changed one repaints the button.
@@ -327,6 +380,12 @@ juce::String KelvoEngineEditor::readoutText (double value, const juce::String& u
     return unit.isEmpty() ? text : text + " " + unit;
 }
 
+juce::Rectangle<int> KelvoEngineEditor::readoutBox (const juce::Slider& knob, bool large) noexcept
+{
+    const auto b = knob.getBounds();
+    return { b.getCentreX() - 30, b.getBottom() + (large ? 4 : 2), 60, large ? 15 : 13 };
+}
+
 void KelvoEngineEditor::drawKnobLabel (juce::Graphics& g, const juce::Slider& knob, const juce::String& caption,
                                        bool large, const juce::String& unit)
 {
@@ -334,8 +393,7 @@ void KelvoEngineEditor::drawKnobLabel (juce::Graphics& g, const juce::Slider& kn
     const int y = b.getBottom() + (large ? 4 : 2);
 
     QuorvelAudio::drawText (g, readoutText (knob.getValue(), unit), readoutFont (large), Colors::textValue,
-                            juce::Rectangle<int> (b.getCentreX() - 30, y, 60, large ? 15 : 13).toFloat(),
-                            juce::Justification::centred);
+                            readoutBox (knob, large).toFloat(), juce::Justification::centred);
 
     if (caption.isNotEmpty())
         QuorvelAudio::drawText (g, caption, large ? largeCaptionFont() : Fonts::label(), Colors::textLabel,
