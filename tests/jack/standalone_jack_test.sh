@@ -48,6 +48,14 @@ cat >"$HOME/.config/$client.settings" <<'XML'
 </PROPERTIES>
 XML
 
+# An ALSA device the app could open as well, as on a machine with a sound
+# card: the app has to prefer the running JACK server, not fall back on it.
+cat >"$HOME/.asoundrc" <<'ALSA'
+pcm.!default {
+    type null
+}
+ALSA
+
 # Without real-time scheduling, which a test machine may not grant, and with
 # a client time-out generous enough for a busy machine.
 session_start "$work/jackd.log" jackd --no-realtime --timeout 5000 --name "$JACK_DEFAULT_SERVER" \
