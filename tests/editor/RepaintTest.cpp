@@ -40,11 +40,13 @@ protected:
 
     juce::Timer& timer() const { return dynamic_cast<juce::Timer&> (*editor); }
 
-    // The areas asked to repaint while `change` runs and the timer then ticks once.
+    // The areas asked to repaint while `change` runs and the timer then ticks
+    // (once unless told otherwise).
     juce::RectangleList<int> repaintedBy (const std::function<void()>& change, int ticks = 1) const
     {
         juce::RectangleList<int> areas;
-        editor->setCachedComponentImage (new RepaintRecorder (*editor, areas));
+        // The editor owns the recorder until it is replaced below.
+        editor->setCachedComponentImage (std::make_unique<RepaintRecorder> (*editor, areas).release());
         areas.clear(); // installing it repaints everything
 
         change();
