@@ -4,6 +4,8 @@
 #include "ParameterLayout.h"
 #include "QuorvelAudio/Theme.h"
 
+#include <cmath>
+
 namespace Colors = QuorvelAudio::Colors;
 namespace Fonts = QuorvelAudio::Fonts;
 namespace IDs = ParameterLayout::IDs;
@@ -133,7 +135,35 @@ void KelvoEngineEditor::setUpKnobs()
     // The attachment brings the parameter's range, text conversion and
     // double-click reset to its default.
     for (const auto& k : knobs)
+    {
         k.attachment = std::make_unique<SliderAttachment> (processorRef.parameters, k.parameterID, k.knob);
+        if (const auto* parameter = processorRef.parameters.getParameter (k.parameterID))
+            keepValueOnNaN (k.knob, *parameter);
+    }
+}
+
+void KelvoEngineEditor::keepValueOnNaN (juce::Slider& knob, const juce::RangedAudioParameter& parameter)
+{
+    // A host may hand a parameter a value that is not a number, and the
+    // attachment passes it on. A slider never settles on NaN: every attempt
+    // compares unequal and posts another, and the message thread spins. The
+    // knob keeps the value it shows instead; otherwise its range maps and
+    // snaps through the parameter's range, as the attachment's does.
+    const auto range = parameter.getNormalisableRange();
+    juce::NormalisableRange<double> guarded {
+        static_cast<double> (range.start),
+        static_cast<double> (range.end),
+        [range] (double, double, double proportion)
+        { return static_cast<double> (range.convertFrom0to1 (static_cast<float> (proportion))); },
+        [range] (double, double, double value)
+        { return static_cast<double> (range.convertTo0to1 (static_cast<float> (value))); },
+        [range, &knob] (double, double, double value)
+        { return std::isnan (value) ? knob.getValue() : static_cast<double> (range.snapToLegalValue (static_cast<float> (value))); }
+    };
+    guarded.interval = static_cast<double> (range.interval);
+    guarded.skew = static_cast<double> (range.skew);
+    guarded.symmetricSkew = range.symmetricSkew;
+    knob.setNormalisableRange (guarded);
 }
 
 void KelvoEngineEditor::setUpGainMatchButton()
@@ -190,7 +220,9 @@ void KelvoEngineEditor::resetAllParameters()
 
 int KelvoEngineEditor::currentAudition() const noexcept
 {
-    return auditionValue != nullptr ? static_cast<int> (auditionValue->load()) : 0;
+    // A value that is not a finite choice keeps the tint that shows.
+    const float value = auditionValue != nullptr ? auditionValue->load() : 0.0f;
+    return std::isfinite (value) ? juce::jlimit (0, numAuditionModes, static_cast<int> (value)) : shownAudition;
 }
 
 void KelvoEngineEditor::repaintRows (int top, int bottom)

@@ -39,6 +39,7 @@ private:
     void timerCallback() override;
 
     void setUpKnobs();
+    static void keepValueOnNaN (juce::Slider&, const juce::RangedAudioParameter&);
     void setUpGainMatchButton();
     void setUpAuditionButtons();
     void clickAudition (int mode);

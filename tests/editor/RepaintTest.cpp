@@ -176,6 +176,43 @@ TEST_F (RepaintTest, AChangeRepaintsWhatShowsItOnce)
     }
 }
 
+// A host may hand over values that are not finite. The window settles: the
+// knobs keep finite values, and after one tick the window is idle again.
+TEST_F (RepaintTest, NonFiniteValuesSettle)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+
+    const struct
+    {
+        juce::String id;
+        float value;
+    } cases[] = {
+        { IDs::focus, nan },
+        { IDs::focus, inf },
+        { IDs::inputGain, -inf },
+        { IDs::impact, nan },
+        { IDs::audition, nan },
+        { IDs::oversampling, nan },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id + " " + juce::String (c.value));
+
+        // Set on the message thread, the attachments pass the value on at once.
+        // A knob holding NaN would now keep posting messages for ever, so the
+        // knobs are checked before any message runs.
+        parameter (processor, c.id).setValueNotifyingHost (c.value);
+        for (int index = inputGainKnob; index <= rangeKnob; ++index)
+            ASSERT_TRUE (std::isfinite (knob (static_cast<Child> (index)).getValue())) << "knob " << index;
+
+        dispatchPendingMessages();
+        timer().timerCallback();
+        EXPECT_TRUE (repaintedBy ([] {}).isEmpty());
+    }
+}
+
 // A knob turning repaints the rows of itself and its read-out, not the
 // window: nothing above the knob, nothing from the frequency knob below it.
 TEST_F (RepaintTest, AKnobRepaintsItsOwnRowsOnly)
