@@ -56,7 +56,13 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
                          { &impactFreqKnob, false, 0.0 },
                          { &toneFreqKnob, false, 0.0 },
                          { &focusKnob, false, 0.0 },
-                         { &rangeKnob, false, 0.0 } } })
+                         { &rangeKnob, false, 0.0 } } }),
+      shownControls ({ { { &impactAuditionButton, 0 },
+                         { &toneAuditionButton, 0 },
+                         { &deltaAuditionButton, 0 },
+                         { &gainMatchButton, 0 },
+                         { &resetButton, 0 },
+                         { &gearButton, 0 } } })
 {
     setLookAndFeel (&softwareLookAndFeel);
 
@@ -90,6 +96,8 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     for (auto& readout : shownReadouts)
         readout.value = readout.knob->getValue();
     shownAudition = currentAudition();
+    for (auto& shown : shownControls)
+        shown.look = lookOf (*shown.control);
 
     setSize (editorWidth, editorHeight);
     startTimer (repaintIntervalMs);
@@ -229,7 +237,9 @@ void KelvoEngineEditor::repaintRows (int top, int bottom)
 {
     // Whole rows: where a clip's right edge crosses a filled path, the
     // renderer leaves that column a shade lighter than a full paint does.
-    // A clip that ends at the window's edge is painted exactly as in a full paint.
+    // A clip that ends at the window's edge is painted exactly as in a full
+    // paint. The same holds for a control that repaints just itself; the
+    // timer repaints its rows after it.
     repaint (0, top, getWidth(), bottom - top);
 }
 
@@ -262,6 +272,26 @@ void KelvoEngineEditor::timerCallback()
         gainMatchButton.setToggleState (gainMatch, juce::dontSendNotification);
         repaintRows (gainMatchButton.getY(), gainMatchButton.getBottom());
     }
+
+    // A button or the gear repaints just itself as the mouse moves over it,
+    // presses it or switches it; once per change of look its rows follow, so
+    // the column at its right edge is painted as in a full paint again.
+    for (auto& shown : shownControls)
+    {
+        if (const int look = lookOf (*shown.control); look != shown.look)
+        {
+            shown.look = look;
+            repaintRows (shown.control->getY(), shown.control->getBottom());
+        }
+    }
+}
+
+int KelvoEngineEditor::lookOf (const juce::Component& control) noexcept
+{
+    if (const auto* button = dynamic_cast<const juce::Button*> (&control))
+        return static_cast<int> (button->getState()) + (button->getToggleState() ? 4 : 0);
+
+    return control.isMouseOver (false) ? 1 : 0;
 }
 
 //==============================================================================

@@ -100,5 +100,14 @@ private:
     std::array<ShownReadout, 9> shownReadouts;
     int shownAudition = 0;
 
+    // The buttons and the gear, and how each looks: hovered, pressed, on.
+    struct ShownControl
+    {
+        const juce::Component* control;
+        int look;
+    };
+    std::array<ShownControl, 6> shownControls;
+    static int lookOf (const juce::Component&) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoEngineEditor)
 };

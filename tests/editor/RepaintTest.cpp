@@ -114,9 +114,9 @@ TEST_F (RepaintTest, AnIdleTickRepaintsNothing)
     EXPECT_EQ (overlay().oversamplingBox.getText(), "4x");
 }
 
-// For each change a host or a loaded state makes: the window, repainting only
-// what was asked for, shows exactly what painting it whole shows, and the
-// next tick repaints nothing.
+// For each change a host, a loaded state or the mouse makes: the window,
+// repainting only what was asked for, shows exactly what painting it whole
+// shows, and the next tick repaints nothing.
 TEST_F (RepaintTest, AChangeRepaintsWhatShowsItOnce)
 {
     const auto setAudition = [this] (const char* choice)
@@ -133,6 +133,11 @@ TEST_F (RepaintTest, AChangeRepaintsWhatShowsItOnce)
     const auto setGainMatch = [this] (bool on)
     {
         return [this, on] { processor.engine.gainMatchEnabled.store (on); };
+    };
+    // The mouse over a button or pressing it, as the button sees it.
+    const auto setButtonState = [this] (Child index, juce::Button::ButtonState state)
+    {
+        return [this, index, state] { button (index).setState (state); };
     };
     const auto setKnob = [this] (const juce::String& id, float normalised)
     {
@@ -158,6 +163,14 @@ TEST_F (RepaintTest, AChangeRepaintsWhatShowsItOnce)
         { "audition full", setAudition ("Full") },
         { "gain match off", setGainMatch (false) },
         { "gain match on", setGainMatch (true) },
+        { "reset hovered", setButtonState (resetButton, juce::Button::buttonOver) },
+        { "reset pressed", setButtonState (resetButton, juce::Button::buttonDown) },
+        { "tone hovered", setButtonState (toneAuditionButton, juce::Button::buttonOver) },
+        { "mouse gone", [this]
+          {
+              button (resetButton).setState (juce::Button::buttonNormal);
+              button (toneAuditionButton).setState (juce::Button::buttonNormal);
+          } },
     };
 
     for (const auto& c : changes)
