@@ -12,6 +12,7 @@ packages=(
     xvfb openbox xdotool imagemagick x11-apps  # the editor in a real window
     fonts-dejavu-core                     # the fallback typeface: check marks in menus
     clang libclang-rt-14-dev              # sanitizers and libFuzzer
+    libjack-jackd2-dev jackd2             # JACK in the Standalone app, and a server to test it
 )
 
 missing=()
