@@ -1,5 +1,6 @@
 # The one place that finds JUCE and the system libraries it is built against,
-# and the compile settings every JUCE-based target of the project shares.
+# the other system libraries the tests use, and the compile settings every
+# JUCE-based target of the project shares.
 
 # JUCE's package version file accepts only an exact version, so the major
 # version is checked here instead of in find_package.
@@ -15,6 +16,10 @@ if(UNIX AND NOT APPLE)
     pkg_check_modules(KELVO_SYSTEM_CODECS REQUIRED IMPORTED_TARGET
         flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
 endif()
+
+# expat, a strict XML parser of its own: the state fuzzer judges with it which
+# blobs are well-formed XML. The plug-in itself does not use it.
+find_package(EXPAT REQUIRED)
 
 # Settings for every target that compiles JUCE modules.
 add_library(kelvo_juce_settings INTERFACE)

@@ -11,6 +11,7 @@ packages=(
     xvfb openbox xdotool imagemagick x11-apps  # the editor in a real window
     fonts-dejavu-core                     # the fallback typeface: check marks in menus
     clang libclang-rt-14-dev              # sanitizers and libFuzzer
+    libexpat1-dev                         # the state fuzzer's XML judge
 )
 
 missing=()
