@@ -2,7 +2,9 @@
 
 #include "OnePole.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -132,6 +134,7 @@ void KelvoProcessor::reset() noexcept
     matchSampleCount = 0;
     matchGain = 1.0f;
     matchTarget = 1.0f;
+    matchApplied = 1.0f;
 }
 
 void KelvoProcessor::setBlockParameters (const BlockParameters& block) noexcept
@@ -154,9 +157,12 @@ void KelvoProcessor::setBlockParameters (const BlockParameters& block) noexcept
 
 bool KelvoProcessor::isNeutral() const noexcept
 {
-    return std::abs (impactGain - 1.0f) < neutralTolerance
-        && std::abs (toneGain - 1.0f) < neutralTolerance
-        && auditionMode == full;
+    // The stage also runs until its smoothed gain has come home: skipped
+    // while the low band still carries gain, the output would step.
+    const auto settled = [] (float gain) { return std::abs (gain - 1.0f) < neutralTolerance; };
+
+    return settled (impactGain) && settled (toneGain) && auditionMode == full
+        && std::all_of (std::begin (smoothedGain), std::end (smoothedGain), settled);
 }
 
 void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -166,6 +172,12 @@ void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
 
     if (numChannels == 0 || numSamples <= 0)
         return;
+
+    if (isNeutral())
+    {
+        applyCorrection (buffer, numChannels, numSamples, 1.0f);
+        return;
+    }
 
     ensureWorkCapacity (numSamples);
 
@@ -184,7 +196,11 @@ void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
     }
 
     if (matching)
-        updateGainMatch (buffer, numChannels, numSamples, referenceEnergy);
+        measureGainMatch (buffer, numChannels, numSamples, referenceEnergy);
+
+    // While the gain match pauses its factor is kept for when it resumes,
+    // but the block glides back to no correction at all.
+    applyCorrection (buffer, numChannels, numSamples, matching ? glideMatchGain (numSamples) : 1.0f);
 
     clearStateIfNotFinite (numChannels);
 }
@@ -313,10 +329,10 @@ void KelvoProcessor::runScalarChannel (const StageChannel& io, const StageConsta
     *io.smoothedGain = Gs;
 }
 
-void KelvoProcessor::updateGainMatch (juce::AudioBuffer<float>& buffer,
-                                      int numChannels,
-                                      int numSamples,
-                                      double referenceEnergy) noexcept
+void KelvoProcessor::measureGainMatch (const juce::AudioBuffer<float>& buffer,
+                                       int numChannels,
+                                       int numSamples,
+                                       double referenceEnergy) noexcept
 {
     matchInEnergy += referenceEnergy;
     matchOutEnergy += sumOfSquares (buffer, numChannels, numSamples);
@@ -338,17 +354,37 @@ void KelvoProcessor::updateGainMatch (juce::AudioBuffer<float>& buffer,
         matchOutEnergy = 0.0;
         matchSampleCount = 0;
     }
+}
 
-    // Glide towards the last window's verdict with a 2 s time constant,
-    // ramped across the block so the correction never steps.
-    const float g0 = matchGain;
-    const float g1 = matchTarget + (g0 - matchTarget) * std::pow (matchCoeff, static_cast<float> (numSamples));
+float KelvoProcessor::glideMatchGain (int numSamples) noexcept
+{
+    // Towards the last window's verdict with a 2 s time constant.
+    matchGain = matchTarget + (matchGain - matchTarget) * std::pow (matchCoeff, static_cast<float> (numSamples));
+    return matchGain;
+}
+
+void KelvoProcessor::applyCorrection (juce::AudioBuffer<float>& buffer,
+                                      int numChannels,
+                                      int numSamples,
+                                      float correction) noexcept
+{
+    // A ramp from where the last block ended, so starting, stopping and
+    // pausing the correction never step; a factor inside the dead band at
+    // both ends leaves the block untouched.
+    const float g0 = matchApplied;
+    const float g1 = correction;
 
     if (std::abs (g0 - 1.0f) > matchDeadBand || std::abs (g1 - 1.0f) > matchDeadBand)
+    {
         for (int ch = 0; ch < numChannels; ++ch)
             buffer.applyGainRamp (ch, 0, numSamples, g0, g1);
 
-    matchGain = g1;
+        matchApplied = g1;
+    }
+    else
+    {
+        matchApplied = 1.0f;
+    }
 }
 
 void KelvoProcessor::clearStateIfNotFinite (int numChannels) noexcept
@@ -356,7 +392,8 @@ void KelvoProcessor::clearStateIfNotFinite (int numChannels) noexcept
     // One NaN or infinity would otherwise live on in the recursive filters
     // and silence the plug-in for good.
     bool finite = std::isfinite (matchInEnergy) && std::isfinite (matchOutEnergy)
-               && std::isfinite (matchGain) && std::isfinite (matchTarget) && crossoverLowpass.isFinite();
+               && std::isfinite (matchGain) && std::isfinite (matchTarget) && std::isfinite (matchApplied)
+               && crossoverLowpass.isFinite();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {

@@ -74,10 +74,14 @@ public:
     void reset() noexcept;
 
     void setBlockParameters (const BlockParameters& block) noexcept;
+    // True when the block can pass through untouched: impact and tone at
+    // unity, Full audition, and the stage's smoothed gains settled at unity.
     bool isNeutral() const noexcept;
 
     // Split, impact/tone stage and gain match over the first numSamples
-    // samples of the buffer's first one or two channels, in place.
+    // samples of the buffer's first one or two channels, in place. In a
+    // neutral block only the level correction moves: back to unity, if the
+    // last block ended with one applied.
     void process (juce::AudioBuffer<float>& buffer, int numSamples);
 
     // The stage alone, on the bands already in lowBuffer and highBuffer.
@@ -92,7 +96,7 @@ public:
     EnvelopeFollower fastFollowers[maxChannels][numBands];
     EnvelopeFollower slowFollowers[maxChannels][numBands];
 
-    float smoothedGain[maxChannels] {};
+    float smoothedGain[maxChannels] { 1.0f, 1.0f }; // unity until the stage has run
     float detectorLevel[maxChannels] {};
     float gainRiseCoeff = 0.0f;
     float gainFallCoeff = 0.0f;
@@ -103,6 +107,7 @@ public:
     float matchGain = 1.0f;
     float matchCoeff = 0.0f;
     float matchTarget = 1.0f;
+    float matchApplied = 1.0f; // the correction the last block ended on
 
     juce::AudioBuffer<float> lowBuffer;
     juce::AudioBuffer<float> highBuffer;
@@ -133,8 +138,9 @@ private:
 
     void ensureWorkCapacity (int numSamples);
     void splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
-    void updateGainMatch (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, double referenceEnergy) noexcept;
-    void applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float from, float to) noexcept;
+    void measureGainMatch (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, double referenceEnergy) noexcept;
+    float glideMatchGain (int numSamples) noexcept;
+    void applyCorrection (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float correction) noexcept;
     void clearStateIfNotFinite (int numChannels) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoProcessor)

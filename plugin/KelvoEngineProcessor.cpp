@@ -15,26 +15,35 @@ constexpr float frequencySeconds = 0.05f; // crossover, impact and tone frequenc
 constexpr float gainThresholdDb = 0.01f;  // closer to 0 dB is left alone
 constexpr float silenceDb = -100.0f;
 
-float decibelsToGain (float dB) noexcept
+// The attribute on the saved state's root that says the GAIN MATCH switch is
+// off; a state saved with the switch on carries none.
+constexpr const char* gainMatchAttribute = "gainMatch";
+
+// A level in dB as a gain: unity within a hundredth of a decibel of 0, so
+// such a level is not applied at all, and silence at -100 dB and below.
+float levelGain (float dB) noexcept
 {
+    if (std::abs (dB) <= gainThresholdDb)
+        return 1.0f;
+
     return dB > silenceDb ? std::pow (10.0f, dB / 20.0f) : 0.0f;
 }
 
-void applyDecibels (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float dB) noexcept
+// Applies this block's gain, ramped from the gain the last block ended on
+// when the two differ; a steady gain is one multiply, and none at unity.
+void applyLevel (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float& applied, float gain) noexcept
 {
-    if (std::abs (dB) <= gainThresholdDb)
-        return;
+    if (gain != applied || gain != 1.0f)
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.applyGainRamp (ch, 0, numSamples, applied, gain);
 
-    const float gain = decibelsToGain (dB);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        buffer.applyGain (ch, 0, numSamples, gain);
+    applied = gain;
 }
 
 // The smoother's value for this block, moved towards the parameter's latest.
-float advance (ParamSmoother& smoother, const std::atomic<float>* raw, int numSamples, SmoothingPower& power) noexcept
+float advance (ParamSmoother& smoother, FiniteParameter& raw, int numSamples, SmoothingPower& power) noexcept
 {
-    smoother.target = raw->load();
+    smoother.target = raw.load();
     smoother.advance (numSamples, power);
     return smoother.current;
 }
@@ -45,20 +54,18 @@ KelvoEngineProcessor::KelvoEngineProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Parameters", ParameterLayout::createParameterLayout()),
-      presetManager (parameters)
+      presetManager (parameters),
+      rawInputGain (parameters, ParameterLayout::IDs::inputGain),
+      rawOutputGain (parameters, ParameterLayout::IDs::outputGain),
+      rawMix (parameters, ParameterLayout::IDs::mix),
+      rawImpact (parameters, ParameterLayout::IDs::impact),
+      rawTone (parameters, ParameterLayout::IDs::tone),
+      rawFocus (parameters, ParameterLayout::IDs::focus),
+      rawRange (parameters, ParameterLayout::IDs::range),
+      rawImpactFreq (parameters, ParameterLayout::IDs::impactFreq),
+      rawToneFreq (parameters, ParameterLayout::IDs::toneFreq),
+      rawAudition (parameters, ParameterLayout::IDs::audition)
 {
-    namespace IDs = ParameterLayout::IDs;
-
-    rawInputGain = parameters.getRawParameterValue (IDs::inputGain);
-    rawOutputGain = parameters.getRawParameterValue (IDs::outputGain);
-    rawMix = parameters.getRawParameterValue (IDs::mix);
-    rawImpact = parameters.getRawParameterValue (IDs::impact);
-    rawTone = parameters.getRawParameterValue (IDs::tone);
-    rawFocus = parameters.getRawParameterValue (IDs::focus);
-    rawRange = parameters.getRawParameterValue (IDs::range);
-    rawImpactFreq = parameters.getRawParameterValue (IDs::impactFreq);
-    rawToneFreq = parameters.getRawParameterValue (IDs::toneFreq);
-    rawAudition = parameters.getRawParameterValue (IDs::audition);
 }
 
 KelvoEngineProcessor::~KelvoEngineProcessor() = default;
@@ -72,6 +79,10 @@ const juce::String KelvoEngineProcessor::getName() const
 void KelvoEngineProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     prepareSmoothers (sampleRate);
+    inputGainApplied = levelGain (inputGainSmoother.current);
+    outputGainApplied = levelGain (outputGainSmoother.current);
+    wetApplied = mixSmoother.current / 100.0f;
+
     dryBuffer.setSize (getTotalNumInputChannels(), samplesPerBlock);
     engine.prepare (sampleRate, samplesPerBlock);
 }
@@ -81,7 +92,7 @@ void KelvoEngineProcessor::prepareSmoothers (double sampleRate)
     const struct
     {
         ParamSmoother& smoother;
-        const std::atomic<float>* raw;
+        FiniteParameter& raw;
         float seconds;
     } table[] = {
         { inputGainSmoother, rawInputGain, levelSeconds },
@@ -98,7 +109,7 @@ void KelvoEngineProcessor::prepareSmoothers (double sampleRate)
     for (const auto& entry : table)
     {
         const float coefficient = sampleRate > 0.0 ? onePoleCoefficient (sampleRate, entry.seconds) : 0.0f;
-        entry.smoother.prepare (coefficient, entry.raw->load());
+        entry.smoother.prepare (coefficient, entry.raw.load());
     }
 }
 
@@ -120,11 +131,16 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
     const int numSamples = buffer.getNumSamples();
 
+    // A block without audio leaves the applied levels where they are, so the
+    // next one ramps from what was last heard.
+    const bool hasAudio = numChannels > 0 && numSamples > 0;
+
     const float inputDb = advance (inputGainSmoother, rawInputGain, numSamples, levelPower);
     const float outputDb = advance (outputGainSmoother, rawOutputGain, numSamples, levelPower);
     const float mixPercent = advance (mixSmoother, rawMix, numSamples, levelPower);
 
-    applyDecibels (buffer, numChannels, numSamples, inputDb);
+    if (hasAudio)
+        applyLevel (buffer, numChannels, numSamples, inputGainApplied, levelGain (inputDb));
 
     ensureDryCapacity (numChannels, numSamples);
     for (int ch = 0; ch < numChannels; ++ch)
@@ -137,22 +153,35 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     block.tone = advance (toneSmoother, rawTone, numSamples, levelPower);
     block.focus = advance (focusSmoother, rawFocus, numSamples, levelPower);
     block.range = advance (rangeSmoother, rawRange, numSamples, frequencyPower);
-    block.audition = static_cast<int> (rawAudition->load());
+    block.audition = static_cast<int> (rawAudition.load());
     block.impactFreq = advance (impactFreqSmoother, rawImpactFreq, numSamples, frequencyPower);
     block.toneFreq = advance (toneFreqSmoother, rawToneFreq, numSamples, frequencyPower);
     engine.setBlockParameters (block);
 
-    if (! engine.isNeutral())
-        engine.process (buffer, numSamples);
+    // The engine skips its stage in a neutral block by itself, but still
+    // glides a level correction it was applying back to unity.
+    engine.process (buffer, numSamples);
 
-    if (numChannels > 0 && numSamples > 0)
+    if (hasAudio)
     {
-        const float wet = mixPercent / 100.0f;
+        mixWithDry (buffer, numChannels, numSamples, mixPercent / 100.0f);
+        applyLevel (buffer, numChannels, numSamples, outputGainApplied, levelGain (outputDb));
+    }
 
+    outputLevel = numChannels > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
+}
+
+void KelvoEngineProcessor::mixWithDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float wet) noexcept
+{
+    const float from = wetApplied;
+    wetApplied = wet;
+
+    // Always computed, even at 100 % wet: with flush-to-zero on, this is
+    // also what turns subnormal input into zeros on the neutral path.
+    if (wet == from)
+    {
         const float dryGain = 1.0f - wet;
 
-        // Always computed, even at 100 % wet: with flush-to-zero on, this is
-        // also what turns subnormal input into zeros on the neutral path.
         for (int ch = 0; ch < numChannels; ++ch)
         {
             float* out = buffer.getWritePointer (ch);
@@ -161,11 +190,26 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             for (int i = 0; i < numSamples; ++i)
                 out[i] = wet * out[i] + dryGain * dry[i];
         }
+
+        return;
     }
 
-    applyDecibels (buffer, numChannels, numSamples, outputDb);
+    // A changed mix crossfades across the block, stepping the way a gain
+    // ramp does: the first sample at the old share.
+    const float step = (wet - from) / static_cast<float> (numSamples);
 
-    outputLevel = numChannels > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        float* out = buffer.getWritePointer (ch);
+        const float* dry = dryBuffer.getReadPointer (ch);
+        float w = from;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            out[i] = w * out[i] + (1.0f - w) * dry[i];
+            w += step;
+        }
+    }
 }
 
 //==============================================================================
@@ -199,7 +243,15 @@ void KelvoEngineProcessor::changeProgramName (int, const juce::String&) {}
 void KelvoEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (const auto xml = parameters.copyState().createXml())
+    {
+        // The switch moves the level by up to 6 dB, so a project has to
+        // recall it; only "off" is written, which leaves a state saved with
+        // it on exactly as it always was.
+        if (! engine.gainMatchEnabled.load (std::memory_order_relaxed))
+            xml->setAttribute (gainMatchAttribute, "0");
+
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void KelvoEngineProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -214,7 +266,13 @@ bool KelvoEngineProcessor::loadState (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return false;
 
+    // Any state that does not say "off", older ones included, turns the
+    // switch on. The attribute belongs to the switch, not to the tree.
+    const bool gainMatch = xml->getStringAttribute (gainMatchAttribute) != "0";
+    xml->removeAttribute (gainMatchAttribute);
+
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    engine.gainMatchEnabled.store (gainMatch, std::memory_order_relaxed);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FiniteParameter.h"
 #include "KelvoProcessor.h"
 #include "ParamSmoother.h"
 #include "SmoothingPower.h"
@@ -58,6 +59,7 @@ public:
 private:
     void prepareSmoothers (double sampleRate);
     void ensureDryCapacity (int numChannels, int numSamples);
+    void mixWithDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float wet) noexcept;
 
     ParamSmoother inputGainSmoother;
     ParamSmoother outputGainSmoother;
@@ -69,18 +71,24 @@ private:
     ParamSmoother impactFreqSmoother;
     ParamSmoother toneFreqSmoother;
 
-    std::atomic<float>* rawInputGain = nullptr;
-    std::atomic<float>* rawOutputGain = nullptr;
-    std::atomic<float>* rawMix = nullptr;
-    std::atomic<float>* rawImpact = nullptr;
-    std::atomic<float>* rawTone = nullptr;
-    std::atomic<float>* rawFocus = nullptr;
-    std::atomic<float>* rawRange = nullptr;
-    std::atomic<float>* rawImpactFreq = nullptr;
-    std::atomic<float>* rawToneFreq = nullptr;
-    std::atomic<float>* rawAudition = nullptr;
+    FiniteParameter rawInputGain;
+    FiniteParameter rawOutputGain;
+    FiniteParameter rawMix;
+    FiniteParameter rawImpact;
+    FiniteParameter rawTone;
+    FiniteParameter rawFocus;
+    FiniteParameter rawRange;
+    FiniteParameter rawImpactFreq;
+    FiniteParameter rawToneFreq;
+    FiniteParameter rawAudition;
 
     juce::AudioBuffer<float> dryBuffer;
+
+    // The input gain, output gain and wet share the last block ended on: a
+    // block that changes one ramps it from there rather than stepping.
+    float inputGainApplied = 1.0f;
+    float outputGainApplied = 1.0f;
+    float wetApplied = 1.0f;
 
     // The per-block smoothing step of the 20 ms and the 50 ms smoothers.
     SmoothingPower levelPower;

@@ -23,6 +23,9 @@ namespace
 
     std::unique_ptr<juce::RangedAudioParameter> makeFloat (const FloatSpec& spec)
     {
+        // Typed text reads stricter than JUCE's own reader: an exponent of
+        // more than nine digits keeps its true size instead of wrapping, and
+        // "nan" reads as 0, so the value is always one the range can clamp.
         return std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID { spec.id, versionHint },
             spec.name,

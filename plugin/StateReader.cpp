@@ -363,7 +363,7 @@ private:
 // length is below 1, are left to getXmlFromBinary, which refuses them.
 bool hasReadableText (const void* data, int sizeInBytes) noexcept
 {
-    if (data == nullptr || sizeInBytes <= headerBytes)
+    if (sizeInBytes <= headerBytes)
         return true;
 
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
@@ -429,7 +429,8 @@ namespace StateReader
 {
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes, const juce::String& rootTag)
 {
-    if (! hasReadableText (data, sizeInBytes))
+    // getXmlFromBinary reads the header of any pointer it is given.
+    if (data == nullptr || ! hasReadableText (data, sizeInBytes))
         return nullptr;
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

@@ -142,7 +142,8 @@ TEST (BlockProcessing, SmoothersStartAtThePresentValues)
 TEST (BlockProcessing, InputGainStopsWithinAHundredthOfADecibel)
 {
     // Decaying from 0.1 dB, the gain is applied until the smoothed value is
-    // within 0.01 dB of 0, and from then on the block passes untouched.
+    // within 0.01 dB of 0, each block ramping from where the last one ended,
+    // and from then on the block passes untouched.
     KelvoEngineProcessor processor;
     setPlain (processor, IDs::inputGain, 0.1f);
     processor.prepareToPlay (fs, blockSize);
@@ -150,20 +151,37 @@ TEST (BlockProcessing, InputGainStopsWithinAHundredthOfADecibel)
 
     const auto coefficient = std::exp (-1.0f / (48000.0f * 0.02f));
     float smoothed = 0.1f;
+    float applied = std::pow (10.0f, smoothed / 20.0f);
     juce::MidiBuffer midi;
+    int untouchedBlocks = 0;
 
     for (int block = 0; block < 10; ++block)
     {
         const float p = std::pow (coefficient, static_cast<float> (blockSize));
         smoothed = p * smoothed;
+        const float gain = smoothed > 0.01f ? std::pow (10.0f, smoothed / 20.0f) : 1.0f;
+
         juce::AudioBuffer<float> buffer (2, blockSize);
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, blockSize);
         processor.processBlock (buffer, midi);
 
-        const float expected = smoothed > 0.01f ? 0.5f * std::pow (10.0f, smoothed / 20.0f) : 0.5f;
-        EXPECT_FLOAT_EQ (buffer.getSample (0, 7), expected) << "block " << block;
+        SCOPED_TRACE ("block " + std::to_string (block));
+        if (applied == 1.0f && gain == 1.0f)
+        {
+            ++untouchedBlocks;
+            EXPECT_EQ (buffer.findMinMax (0, 0, blockSize), juce::Range<float> (0.5f, 0.5f));
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (buffer.getSample (0, 0), 0.5f * applied);
+            EXPECT_NEAR (buffer.getSample (0, blockSize - 1), 0.5f * (applied + (gain - applied) * (blockSize - 1) / blockSize), 2.0e-5f)
+                << "a ramp that steps in float accumulates rounding";
+        }
+        applied = gain;
     }
+
+    EXPECT_GT (untouchedBlocks, 3);
 }
 
 TEST (BlockProcessing, CrossoverMovesInTheFourthBlockAndStays)
@@ -348,4 +366,189 @@ TEST (BlockProcessing, GainMatchBringsTheLevelBackToTheInput)
 
     EXPECT_NEAR (matchedDb, inputDb, 0.5);
     EXPECT_GT (unmatchedDb, inputDb + 1.0) << "impact +60 makes it clearly louder";
+}
+
+namespace
+{
+// The gains and the mix as a block applies them, written out independently
+// of the processor: per-block smoothing, then a ramp from the value the last
+// block ended on to this block's, stepping as a gain ramp does, or the
+// constant form when the two are equal.
+struct LevelModel
+{
+    explicit LevelModel (float inDb, float outDb, float mixPercent)
+        : in { inDb, inDb, gainOf (inDb) }, out { outDb, outDb, gainOf (outDb) }, mix { mixPercent, mixPercent, mixPercent / 100.0f }
+    {
+    }
+
+    struct Smoothed
+    {
+        float current, target, applied;
+
+        float advance (int n)
+        {
+            const float p = std::pow (std::exp (-1.0f / (48000.0f * 0.02f)), static_cast<float> (n));
+            current = p * current + (1.0f - p) * target;
+            return current;
+        }
+    };
+
+    static float gainOf (float dB)
+    {
+        return std::abs (dB) <= 0.01f ? 1.0f : dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f;
+    }
+
+    // x *= the ramp from `from` to `to`, or the constant gain when equal.
+    static void applyRamp (float* x, int n, float from, float to)
+    {
+        if (from == to)
+        {
+            if (to != 1.0f)
+                for (int i = 0; i < n; ++i)
+                    x[i] = to == 0.0f ? 0.0f : x[i] * to;
+            return;
+        }
+        const float step = (to - from) / static_cast<float> (n);
+        float g = from;
+        for (int i = 0; i < n; ++i)
+        {
+            x[i] *= g;
+            g += step;
+        }
+    }
+
+    // One block in place; `wet` gives the stage's output for the block after
+    // input gain (the input itself when the stage is neutral).
+    void process (juce::AudioBuffer<float>& block, const std::function<void (juce::AudioBuffer<float>&)>& wet)
+    {
+        const int n = block.getNumSamples();
+        const float gIn = gainOf (in.advance (n)), gOut = gainOf (out.advance (n)), w = mix.advance (n) / 100.0f;
+
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            applyRamp (block.getWritePointer (ch), n, in.applied, gIn);
+
+        juce::AudioBuffer<float> dry;
+        dry.makeCopyOf (block); // a copy-constructed view would share the block's samples
+        wet (block);
+
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            float* y = block.getWritePointer (ch);
+            const float* d = dry.getReadPointer (ch);
+            const float step = (w - mix.applied) / static_cast<float> (n);
+            float share = mix.applied;
+            for (int i = 0; i < n; ++i)
+            {
+                y[i] = w == mix.applied ? w * y[i] + (1.0f - w) * d[i] : share * y[i] + (1.0f - share) * d[i];
+                share += step;
+            }
+            applyRamp (y, n, out.applied, gOut);
+        }
+
+        in.applied = gIn;
+        out.applied = gOut;
+        mix.applied = w;
+    }
+
+    Smoothed in, out, mix;
+};
+
+float largestSecondDifference (const juce::AudioBuffer<float>& x, int from, int to)
+{
+    float worst = 0.0f;
+    for (int ch = 0; ch < x.getNumChannels(); ++ch)
+        for (int i = juce::jmax (2, from); i < to; ++i)
+            worst = juce::jmax (worst, std::abs (x.getSample (ch, i) - 2.0f * x.getSample (ch, i - 1) + x.getSample (ch, i - 2)));
+    return worst;
+}
+} // namespace
+
+TEST (BlockProcessing, GainAndMixMovesRampAcrossTheBlockInsteadOfStepping)
+{
+    // A steady 100 Hz tone at 0.5 peak; the move starts at 0.1 s. The tone's
+    // own second difference is at most 0.5 * (2 pi 100 / 48000)^2; a move may
+    // add only the kinks of the smoother's own curve (up to about 7 times
+    // that), never a step (a block-wide step of the old kind made thousands).
+    const float toneOwn = 0.5f * std::pow (2.0f * 3.14159265f * 100.0f / 48000.0f, 2.0f);
+
+    const struct Move
+    {
+        const char* name;
+        float in, out, mix, tone; // the settings before the move; tone -60 makes wet differ from dry
+        const juce::String* id;   // the parameter that moves, if any
+        float to;
+        float limit;              // largest second difference, in multiples of the tone's own
+    } moves[] = {
+        { "OUT 0 to -12 dB", 0.0f, 0.0f, 100.0f, 0.0f, &IDs::outputGain, -12.0f, 8.0f },
+        { "IN 0 to +6 dB", 0.0f, 0.0f, 100.0f, 0.0f, &IDs::inputGain, 6.0f, 8.0f },
+        { "mix 100 to 30 %", 0.0f, 0.0f, 100.0f, -60.0f, &IDs::mix, 30.0f, 8.0f },
+        { "OUT 0 to -100 dB", 0.0f, 0.0f, 100.0f, 0.0f, &IDs::outputGain, -100.0f, 8.0f },
+        { "OUT -100 to 0 dB", 0.0f, -100.0f, 100.0f, 0.0f, &IDs::outputGain, 0.0f, 8.0f },
+        { "IN inside the dead band", 0.0f, 0.0f, 100.0f, 0.0f, &IDs::inputGain, 0.005f, 1.01f },
+        { "steady settings", -6.0f, 3.0f, 70.0f, -60.0f, nullptr, 0.0f, 1.01f },
+    };
+
+    struct Blocks { int prepared, host; };
+    for (const auto blocks : { Blocks { 512, 512 }, Blocks { 64, 64 }, Blocks { 1, 1 }, Blocks { 256, 1024 } })
+    {
+        for (const auto& m : moves)
+        {
+            SCOPED_TRACE (juce::String (m.name) + ", blocks of " + juce::String (blocks.host));
+
+            KelvoEngineProcessor processor, wetOnly;
+            for (auto* p : { &processor, &wetOnly })
+            {
+                setPlain (*p, IDs::inputGain, m.in);
+                setPlain (*p, IDs::tone, m.tone);
+            }
+            setPlain (processor, IDs::outputGain, m.out);
+            setPlain (processor, IDs::mix, m.mix);
+            processor.prepareToPlay (fs, blocks.prepared);
+            wetOnly.prepareToPlay (fs, blocks.prepared);
+            LevelModel model (plain (processor, IDs::inputGain), plain (processor, IDs::outputGain), plain (processor, IDs::mix));
+
+            const auto tone = sine (fs, 0.25, 100.0, 0.5f);
+            auto actual = tone, expected = tone;
+            const int moveAt = static_cast<int> (0.1 * fs);
+            juce::MidiBuffer midi;
+
+            for (int start = 0; start < tone.getNumSamples(); start += blocks.host)
+            {
+                if (m.id != nullptr && start >= moveAt && start < moveAt + blocks.host)
+                {
+                    setPlain (processor, *m.id, m.to);
+                    if (m.id == &IDs::inputGain)
+                        setPlain (wetOnly, *m.id, m.to);
+                    auto& smoothed = m.id == &IDs::inputGain ? model.in : m.id == &IDs::outputGain ? model.out : model.mix;
+                    smoothed.target = plain (processor, *m.id);
+                }
+
+                const int n = juce::jmin (blocks.host, tone.getNumSamples() - start);
+                juce::AudioBuffer<float> block (actual.getArrayOfWritePointers(), 2, start, n);
+                processor.processBlock (block, midi);
+
+                // The stage's output for the same block, from an instance at
+                // 100 % wet and 0 dB out; a neutral stage passes its input.
+                juce::AudioBuffer<float> wet (2, n);
+                for (int ch = 0; ch < 2; ++ch)
+                    wet.copyFrom (ch, 0, tone, ch, start, n);
+                wetOnly.processBlock (wet, midi);
+
+                juce::AudioBuffer<float> modelled (expected.getArrayOfWritePointers(), 2, start, n);
+                model.process (modelled, [&] (juce::AudioBuffer<float>& afterInputGain)
+                {
+                    if (m.tone != 0.0f)
+                        for (int ch = 0; ch < 2; ++ch)
+                            afterInputGain.copyFrom (ch, 0, wet, ch, 0, n);
+                });
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < tone.getNumSamples(); ++i)
+                    ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
+
+            const float peakGain = juce::jmax (1.0f, LevelModel::gainOf (m.in), LevelModel::gainOf (m.id == &IDs::inputGain ? m.to : 0.0f));
+            EXPECT_LE (largestSecondDifference (actual, moveAt - 4096, tone.getNumSamples()), m.limit * toneOwn * peakGain);
+        }
+    }
 }

@@ -12,6 +12,10 @@
 namespace
 {
 using kelvo::test::allFinite;
+using kelvo::test::componentState;
+using kelvo::test::pluginXml;
+using kelvo::test::withComponentState;
+using kelvo::test::withPluginXml;
 
 constexpr int channels = 2;
 
@@ -74,7 +78,44 @@ protected:
 
     juce::AudioPluginFormatManager manager;
 };
+
 } // namespace
+
+TEST_F (HostCallOrder, AStateSavedWithGainMatchOffRestoresTheSwitchInASecondInstance)
+{
+    // The switch is no parameter a host can set: the first instance gets it
+    // off the way a project brings it, as a saved state that says so.
+    juce::MemoryBlock onState;
+    auto first = load();
+    setBusy (*first);
+    first->getStateInformation (onState);
+    const auto onXml = pluginXml (componentState (onState));
+    ASSERT_FALSE (onXml.contains ("gainMatch"));
+
+    const auto offXml = onXml.replace ("<Parameters>", "<Parameters gainMatch=\"0\">");
+    const auto offState = withComponentState (onState, withPluginXml (componentState (onState), offXml));
+    first->setStateInformation (offState.getData(), static_cast<int> (offState.getSize()));
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    ASSERT_EQ (pluginXml (componentState (saved)), offXml) << "the first instance took the switch from the state";
+
+    auto second = load();
+    second->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    EXPECT_EQ (pluginXml (componentState (again)), offXml);
+
+    // And it sounds like it: after the first four-second window an instance
+    // with the switch on pulls the shaped level back, the restored one not.
+    auto withSwitchOn = load();
+    withSwitchOn->setStateInformation (onState.getData(), static_cast<int> (onState.getSize()));
+    const auto input = kelvo::test::kickAndBass (48000.0, 9.0);
+    second->prepareToPlay (48000.0, 512);
+    withSwitchOn->prepareToPlay (48000.0, 512);
+    const auto restored = run (*second, input, { 512 });
+    const auto matched = run (*withSwitchOn, input, { 512 });
+    EXPECT_GT (std::abs (kelvo::test::rmsDb (restored, 48000.0, 7.0, 9.0) - kelvo::test::rmsDb (matched, 48000.0, 7.0, 9.0)), 0.5);
+}
 
 TEST_F (HostCallOrder, PrepareProcessReleaseAndPrepareAgainStartsAfreshAtEveryRate)
 {

@@ -42,26 +42,10 @@ struct Format
 
 std::ostream& operator<< (std::ostream& os, const Format& f) { return os << f.formatName; }
 
-juce::File lv2Bundle() { return juce::File (KELVO_LV2_BUNDLE); }
-
-// JUCE 7's LV2 hosting only looks in ~/.lv2 and the system folders, so the
-// test HOME gets a link to the freshly built bundle.
-void exposeLv2BundleInHome()
-{
-    const auto link = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                          .getChildFile (".lv2")
-                          .getChildFile (lv2Bundle().getFileName());
-    if (! link.exists())
-    {
-        link.getParentDirectory().createDirectory();
-        lv2Bundle().createSymbolicLink (link, true);
-    }
-}
-
 class HostedPlugin : public testing::TestWithParam<Format>
 {
 protected:
-    static void SetUpTestSuite() { exposeLv2BundleInHome(); }
+    static void SetUpTestSuite() { kelvo::test::exposeLv2BundleInHome (juce::File (KELVO_LV2_BUNDLE)); }
 
     void SetUp() override { manager.addDefaultFormats(); }
 

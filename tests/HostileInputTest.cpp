@@ -151,3 +151,92 @@ TEST (HostileInput, AFiniteSampleWhoseSquareOverflowsNeitherBreaksNorResetsTheGa
         EXPECT_NEAR (processor.engine.matchGain, gainBefore, 0.01f) << "the glide was reset";
     }
 }
+
+TEST (HostileInput, ANonFiniteValueFromTheHostLastsOnlyUntilTheNextFiniteOne)
+{
+    // A host may hand over any normalised value, and the framework passes NaN
+    // on to the parameter unclamped. Until the next finite value the audio
+    // path keeps the last finite one, so the output matches that of an
+    // instance that never heard the bad value, sample for sample.
+    constexpr double fs = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr int badBlock = 4, goodBlock = 8, numBlocks = 16;
+
+    const struct
+    {
+        const char* kind;
+        const juce::String& id;
+        float before, after;
+    } parameters[] = {
+        { "gain", IDs::inputGain, -6.0f, 4.5f },
+        { "gain", IDs::outputGain, 3.0f, -20.0f },
+        { "mix", IDs::mix, 70.0f, 100.0f },
+        { "stage", IDs::impact, 60.0f, -40.0f },
+        { "crossover", IDs::range, 150.0f, 90.0f },
+        { "choice", IDs::audition, 0.0f, 3.0f },
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<void (KelvoEngineProcessor&, const juce::String&)> inject;
+    } badValues[] = {
+        { "NaN from the host", [] (auto& p, auto& id) { parameter (p, id).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN()); } },
+        { "infinity", [] (auto& p, auto& id) { p.parameters.getRawParameterValue (id)->store (std::numeric_limits<float>::infinity()); } },
+        { "minus infinity", [] (auto& p, auto& id) { p.parameters.getRawParameterValue (id)->store (-std::numeric_limits<float>::infinity()); } },
+    };
+
+    const auto input = kickAndBass (fs, numBlocks * blockSize / fs);
+
+    for (const auto& param : parameters)
+    {
+        for (const auto& bad : badValues)
+        {
+            SCOPED_TRACE (juce::String (param.kind) + " " + param.id + ", " + bad.name);
+
+            const auto render = [&] (bool poisoned)
+            {
+                KelvoEngineProcessor processor;
+                setPlain (processor, IDs::tone, -30.0f);
+                setPlain (processor, param.id, param.before);
+                processor.prepareToPlay (fs, blockSize);
+
+                auto signal = input;
+                juce::MidiBuffer midi;
+                for (int b = 0; b < numBlocks; ++b)
+                {
+                    if (b == badBlock && poisoned)
+                        bad.inject (processor, param.id);
+                    if (b == goodBlock)
+                        setPlain (processor, param.id, param.after);
+
+                    juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+                    processor.processBlock (block, midi);
+                }
+                return signal;
+            };
+
+            const auto poisoned = render (true);
+            const auto clean = render (false);
+            ASSERT_TRUE (allFinite (poisoned));
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < poisoned.getNumSamples(); ++i)
+                    ASSERT_EQ (poisoned.getSample (ch, i), clean.getSample (ch, i)) << "channel " << ch << " sample " << i;
+        }
+    }
+}
+
+TEST (HostileInput, ANullStatePointerIsIgnoredWhateverItsSize)
+{
+    KelvoEngineProcessor processor;
+    setPlain (processor, IDs::impact, 42.0f);
+    processor.engine.gainMatchEnabled = false;
+    const auto before = snapshot (processor);
+
+    for (const int size : { 0, 8, 9, 4096 })
+        processor.setStateInformation (nullptr, size);
+
+    EXPECT_EQ (snapshot (processor), before);
+    EXPECT_FALSE (processor.engine.gainMatchEnabled.load());
+}

@@ -1,5 +1,6 @@
 #include "support/ProcessorFixture.h"
 
+#include <optional>
 #include <set>
 
 using namespace kelvo::test;
@@ -248,14 +249,57 @@ TEST (State, UnknownChildrenSurviveTheNextSave)
     EXPECT_TRUE (xmlText (saveState (processor)).contains ("<Extra note=\"from the future\"/>"));
 }
 
-TEST (State, LoadingLeavesTheGainMatchSwitchAlone)
+TEST (State, TheGainMatchSwitchTravelsAsOneRootAttributeWrittenOnlyWhenOff)
 {
+    const auto offXml = freshXml.replace ("<Parameters>", "<Parameters gainMatch=\"0\">");
+
     for (const bool enabled : { true, false })
     {
+        SCOPED_TRACE (enabled ? "on" : "off");
         KelvoEngineProcessor processor;
+        processor.engine.gainMatchEnabled = ! enabled;
+        saveState (processor); // a save with the other setting leaves nothing behind
         processor.engine.gainMatchEnabled = enabled;
-        const auto blob = blobFromXml (freshXml);
-        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-        EXPECT_EQ (processor.engine.gainMatchEnabled.load(), enabled);
+
+        const auto blob = saveState (processor);
+        EXPECT_EQ (blob, blobFromXml (enabled ? freshXml : offXml));
+
+        KelvoEngineProcessor restored;
+        restored.engine.gainMatchEnabled = ! enabled;
+        restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+        EXPECT_EQ (restored.engine.gainMatchEnabled.load(), enabled);
+        EXPECT_FALSE (restored.parameters.state.hasProperty ("gainMatch")) << "the attribute is not a tree property";
+        EXPECT_EQ (saveState (restored), blob);
+    }
+}
+
+TEST (State, LoadingAWellFormedStateSetsTheGainMatchSwitchAndADamagedOneLeavesIt)
+{
+    const struct
+    {
+        const char* name;
+        juce::String xml;
+        std::optional<bool> switchAfter; // nothing: left as it was
+    } cases[] = {
+        { "saved with the switch off", freshXml.replace ("<Parameters>", "<Parameters gainMatch=\"0\">"), false },
+        { "saved before the switch was saved", freshXml, true },
+        { "any other value", freshXml.replace ("<Parameters>", "<Parameters gainMatch=\"false\">"), true },
+        { "off, lower-case root", "<parameters gainMatch=\"0\"><PARAM id=\"impact\" value=\"42.0\"/></parameters>", false },
+        { "off, but another root", "<Preset gainMatch=\"0\"><PARAM id=\"impact\" value=\"42.0\"/></Preset>", std::nullopt },
+        { "off, but not XML", "<Parameters gainMatch=\"0\"><PARAM id=", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool before : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (before ? ", switch on before" : ", switch off before"));
+            KelvoEngineProcessor processor;
+            processor.engine.gainMatchEnabled = before;
+            const auto blob = blobFromXml (c.xml);
+            processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+            EXPECT_EQ (processor.engine.gainMatchEnabled.load(), c.switchAfter.value_or (before));
+        }
     }
 }

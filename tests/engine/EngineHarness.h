@@ -21,7 +21,8 @@ inline KelvoProcessor::BlockParameters shapedBlock (float impact, float tone, in
 }
 
 // Runs a whole signal through the engine in blocks, the way the processor
-// drives it: per-block parameters, then the stage unless the block is neutral.
+// drives it: per-block parameters, then the engine, which skips its stage in
+// a neutral block by itself.
 // `parametersFor` may change the settings from block to block.
 inline void runEngine (KelvoProcessor& engine,
                        juce::AudioBuffer<float>& signal,
@@ -36,8 +37,7 @@ inline void runEngine (KelvoProcessor& engine,
         juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), numChannels, start, n);
 
         engine.setBlockParameters (parametersFor (index));
-        if (! engine.isNeutral())
-            engine.process (view, n);
+        engine.process (view, n);
     }
 }
 

@@ -147,7 +147,7 @@ TEST (GainMatch, CorrectionIsRampedAcrossTheBlock)
     KelvoProcessor engine, reference;
     prepared (engine).gainMatchEnabled = true;
     prepared (reference).gainMatchEnabled = false;
-    engine.matchGain = 1.5f;
+    engine.matchGain = engine.matchApplied = 1.5f;
     engine.matchTarget = 1.0f;
 
     const auto [corrected, plain] = processBoth (engine, reference);
@@ -170,7 +170,7 @@ TEST (GainMatch, DeadBandAroundUnity)
         KelvoProcessor engine, reference;
         prepared (engine);
         prepared (reference).gainMatchEnabled = false;
-        engine.matchGain = engine.matchTarget = c.gain;
+        engine.matchGain = engine.matchTarget = engine.matchApplied = c.gain;
 
         const auto [corrected, plain] = processBoth (engine, reference);
 
@@ -195,4 +195,128 @@ TEST (GainMatch, PreparationResetsTheFactor)
     EXPECT_EQ (engine.matchGain, 1.0f);
     EXPECT_EQ (engine.matchTarget, 1.0f);
     EXPECT_EQ (engine.matchSampleCount, 0);
+}
+
+namespace
+{
+// What the level correction does to a block, written out independently of
+// the engine: the factor the last block ended on ramps to the glided factor
+// while the gain match runs, else to unity, stepping as a gain ramp does; a
+// block inside the dead band at both ends stays untouched.
+struct CorrectionModel
+{
+    float matchGain, matchTarget, matchCoeff;
+    float applied;
+
+    void apply (juce::AudioBuffer<float>& block, bool running)
+    {
+        const int n = block.getNumSamples();
+        const float g0 = applied;
+        float g1 = 1.0f;
+        if (running)
+            g1 = matchGain = matchTarget + (matchGain - matchTarget) * std::pow (matchCoeff, static_cast<float> (n));
+
+        if (std::abs (g0 - 1.0f) <= 0.001f && std::abs (g1 - 1.0f) <= 0.001f)
+        {
+            applied = 1.0f;
+            return;
+        }
+
+        const float step = (g1 - g0) / static_cast<float> (n);
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            float g = g0;
+            for (int i = 0; i < n; ++i)
+            {
+                block.setSample (ch, i, g0 == g1 ? block.getSample (ch, i) * g0 : block.getSample (ch, i) * g);
+                g += step;
+            }
+        }
+        applied = g1;
+    }
+};
+} // namespace
+
+TEST (GainMatch, StoppingResumingAndTurningNeutralGlideOverOneBlock)
+{
+    // From block 4 on something stops the correction; in the resume case it
+    // starts again at block 8. The reference engine never corrects, so its
+    // output is the stage's own, which the model then corrects.
+    struct Case
+    {
+        const char* name;
+        std::function<void (KelvoProcessor&, KelvoProcessor::BlockParameters&, int block)> change;
+        bool stopsTheStage;
+    };
+
+    const auto shaped = shapedBlock (60.0f, -30.0f);
+    const Case cases[] = {
+        { "switched off", [] (KelvoProcessor& e, auto&, int b) { e.gainMatchEnabled = b < 4; }, false },
+        { "switched off and on again", [] (KelvoProcessor& e, auto&, int b) { e.gainMatchEnabled = b < 4 || b >= 8; }, false },
+        { "Impact audition", [] (KelvoProcessor&, auto& p, int b) { p.audition = b < 4 ? KelvoProcessor::full : KelvoProcessor::impactOnly; }, false },
+        { "Delta audition and back", [] (KelvoProcessor&, auto& p, int b) { p.audition = b < 4 || b >= 8 ? KelvoProcessor::full : KelvoProcessor::delta; }, false },
+        { "impact and tone back to 0", [] (KelvoProcessor&, auto& p, int b) { if (b >= 4) p.impact = p.tone = 0.0f; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KelvoProcessor engine, reference;
+        prepared (engine);
+        prepared (reference).gainMatchEnabled = false;
+        engine.matchGain = engine.matchApplied = 1.4f;
+        engine.matchTarget = 1.6f;
+        CorrectionModel model { 1.4f, 1.6f, engine.matchCoeff, 1.4f };
+
+        // Long enough for the stage's smoothed gain to come home after
+        // impact and tone return to 0: until then the stage, and with it the
+        // gain match, keeps running.
+        constexpr int numBlocks = 64;
+        const auto input = kickAndBass (fs, static_cast<double> (numBlocks * blockSize) / fs);
+        int firstNeutral = -1;
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            SCOPED_TRACE ("block " + std::to_string (b));
+            auto params = shaped;
+            c.change (engine, params, b);
+            engine.setBlockParameters (params);
+            reference.setBlockParameters (params);
+
+            const bool neutral = engine.isNeutral();
+            if (neutral && firstNeutral < 0)
+                firstNeutral = b;
+
+            const bool running = engine.gainMatchEnabled && params.audition == KelvoProcessor::full && ! neutral;
+
+            juce::AudioBuffer<float> actual (2, blockSize), expected (2, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                actual.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
+                expected.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
+            }
+
+            engine.process (actual, blockSize);
+            reference.process (expected, blockSize);
+            model.apply (expected, running);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
+
+            EXPECT_EQ (engine.matchApplied, model.applied);
+
+            // The block after the glide back is the input again, bit for bit.
+            if (c.stopsTheStage && firstNeutral >= 0 && b > firstNeutral)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_EQ (actual.getSample (ch, i), input.getSample (ch, b * blockSize + i));
+            }
+        }
+
+        EXPECT_EQ (engine.matchApplied, model.applied);
+        EXPECT_EQ (firstNeutral >= 0, c.stopsTheStage);
+        EXPECT_NE (engine.matchGain, 1.0f) << "the factor is kept while paused";
+    }
 }

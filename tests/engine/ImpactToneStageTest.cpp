@@ -57,6 +57,51 @@ TEST (ImpactToneStage, NeutralOnlyNearZeroAndInFullAudition)
     }
 }
 
+TEST (ImpactToneStage, TurningNeutralWaitsForTheSmoothedGainToComeHome)
+{
+    // Impact and tone jump back to 0 while the stage still holds the low band
+    // away from unity; skipping the stage right then would step the output
+    // by the whole remaining gain.
+    struct Case { float impact, tone; };
+    const Case cases[] = { { 60, -30 }, { 100, 100 }, { -100, 40 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.impact) + " " + std::to_string (c.tone));
+        KelvoProcessor engine;
+        engine.prepare (fs, blockSize);
+        engine.gainMatchEnabled = false;
+
+        constexpr int shapedBlocks = 8, numBlocks = 80;
+        const auto input = kickAndBass (fs, static_cast<double> (numBlocks * blockSize) / fs);
+        auto output = input;
+        int firstNeutral = -1;
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            engine.setBlockParameters (b < shapedBlocks ? shapedBlock (c.impact, c.tone) : shapedBlock (0.0f, 0.0f));
+            if (engine.isNeutral() && firstNeutral < 0)
+                firstNeutral = b;
+
+            juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+            engine.process (view, blockSize);
+        }
+
+        ASSERT_GT (firstNeutral, shapedBlocks) << "the stage kept running while its gain settled";
+
+        // The last sample the stage shaped differs from the input by less
+        // than a thousandth of the signal's peak, so the switch to plain
+        // pass-through cannot be heard.
+        const int last = firstNeutral * blockSize - 1;
+        const float peak = input.getMagnitude (0, input.getNumSamples());
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (std::abs (output.getSample (ch, last) - input.getSample (ch, last)), 1.0e-3f * peak);
+
+        for (int i = firstNeutral * blockSize; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (0, i), input.getSample (0, i)) << i;
+    }
+}
+
 TEST (ImpactToneStage, FocusSetsTheSensitivity)
 {
     EXPECT_EQ (KelvoProcessor::sensitivity (0.0f), 2.0f);

@@ -42,4 +42,61 @@ inline juce::AudioProcessorParameter& parameterByName (juce::AudioPluginInstance
             return *p;
     throw std::runtime_error ("no parameter named " + name.toStdString());
 }
+// JUCE 7's LV2 hosting only looks in ~/.lv2 and the system folders, so the
+// test HOME gets a link to the freshly built bundle.
+inline void exposeLv2BundleInHome (const juce::File& bundle)
+{
+    const auto link = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                          .getChildFile (".lv2")
+                          .getChildFile (bundle.getFileName());
+    if (! link.exists())
+    {
+        link.getParentDirectory().createDirectory();
+        bundle.createSymbolicLink (link, true);
+    }
+}
+
+// JUCE's VST3 hosting saves the plug-in's component state as base64 inside
+// an XML document; the plug-in's own blob opens that component state.
+inline juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+{
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    juce::MemoryBlock component;
+    if (head == nullptr || head->getChildByName ("IComponent") == nullptr
+        || ! component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
+        throw std::runtime_error ("not a VST3 host state");
+    return component;
+}
+
+inline juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+{
+    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    auto* element = head->getChildByName ("IComponent");
+    element->deleteAllTextElements();
+    element->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*head, result);
+    return result;
+}
+
+// The plug-in's XML text at the start of a component state.
+inline juce::String pluginXml (const juce::MemoryBlock& component)
+{
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    return juce::String::fromUTF8 (bytes + 8, length);
+}
+
+// The component state with the plug-in's XML replaced; what follows the
+// blob (the wrapper's own data) is kept.
+inline juce::MemoryBlock withPluginXml (const juce::MemoryBlock& component, const juce::String& xml)
+{
+    const auto oldLength = static_cast<size_t> (pluginXml (component).getNumBytesAsUTF8());
+    juce::MemoryOutputStream out;
+    out.write (component.getData(), 4);
+    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.write (static_cast<const char*> (component.getData()) + 8 + oldLength, component.getSize() - 8 - oldLength);
+    return out.getMemoryBlock();
+}
 } // namespace kelvo::test

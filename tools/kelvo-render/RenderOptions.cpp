@@ -1,10 +1,38 @@
 #include "RenderOptions.h"
 
+#include "FactoryPresetLibrary.h"
+
+#include <filesystem>
+
 namespace
 {
 juce::File fileFromArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+// The same file on disk, whatever the names: symbolic and hard links, "..".
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error)
+           && ! error;
+}
+
+// Nothing kelvo-render writes may replace a file it reads.
+void refuseOverwritingAnInput (const RenderOptions& options)
+{
+    const std::pair<const juce::File*, const char*> written[] = { { &options.output, "the output" },
+                                                                  { &options.plot, "the plot" },
+                                                                  { &options.stateOut, "the saved state" } };
+    const std::pair<const juce::File*, const char*> read[] = { { &options.input, "the input" },
+                                                               { &options.stateIn, "the loaded state" } };
+
+    for (const auto& [out, outName] : written)
+        for (const auto& [in, inName] : read)
+            if (*out != juce::File() && *in != juce::File() && sameFile (*out, *in))
+                throw UsageError (std::string (outName) + " '" + out->getFullPathName().toStdString() + "' is "
+                                  + inName + " file; it would be overwritten");
 }
 } // namespace
 
@@ -14,11 +42,14 @@ const char* RenderOptions::usage()
            "       kelvo-render --demo OUT [options]\n"
            "\n"
            "Runs audio through Kelvo Engine offline. IN is WAV, AIFF, FLAC or Ogg, mono or\n"
-           "stereo; OUT is .wav (32-bit float) or .flac (24-bit) at the input's sample rate.\n"
+           "stereo, whatever its name; OUT is .wav (32-bit float) or .flac (24-bit) at the\n"
+           "input's sample rate, and never the input itself.\n"
            "\n"
            "  --demo              render the built-in 8-second groove instead of IN\n"
            "  --set ID=VALUE      set a parameter in its own units, e.g. impact=60,\n"
            "                      inputGain=-3.5, range=150Hz, audition=Delta (repeatable)\n"
+           "  --preset NAME       start from a factory preset (--state and --set override it)\n"
+           "  --list-presets      print the factory presets' names and exit\n"
            "  --state FILE        load a saved plug-in state first (--set still applies)\n"
            "  --save-state FILE   write the plug-in state used for this render\n"
            "  --block N           host block size, 1 to 65536 (default 512)\n"
@@ -45,6 +76,17 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
 
         if (arg == "-h" || arg == "--help")
             options.help = true;
+        else if (arg == "--list-presets")
+            options.listPresets = true;
+        else if (arg == "--preset")
+        {
+            const auto name = value();
+            const auto* preset = FactoryPresetLibrary::find (name);
+            if (preset == nullptr)
+                throw UsageError ("unknown preset '" + name.toStdString() + "' (valid: "
+                                  + FactoryPresetLibrary::names().joinIntoString (", ").toStdString() + ")");
+            options.preset = preset->name;
+        }
         else if (arg == "--demo")
             options.demo = true;
         else if (arg == "--set")
@@ -76,7 +118,7 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
             positional.add (arg);
     }
 
-    if (options.help)
+    if (options.help || options.listPresets)
         return options;
 
     const int expected = options.demo ? 1 : 2;
@@ -87,5 +129,6 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
     if (! options.demo)
         options.input = fileFromArgument (positional[0]);
     options.output = fileFromArgument (positional[expected - 1]);
+    refuseOverwritingAnInput (options);
     return options;
 }

@@ -18,9 +18,11 @@ struct RenderOptions
     static constexpr int maxBlockSize = 65536;
 
     bool help = false;
+    bool listPresets = false;
     bool demo = false;
     juce::File input;
     juce::File output;
+    juce::String preset;           // a factory preset's name, as the table spells it
     juce::StringArray assignments; // ID=VALUE, checked against the plug-in later
     juce::File stateIn;
     juce::File stateOut;
