@@ -1,5 +1,6 @@
 # The one place that finds JUCE and the system libraries it is built against,
-# and the compile settings every JUCE-based target of the project shares.
+# the other system libraries the tests use, and the compile settings every
+# JUCE-based target of the project shares.
 
 # JUCE's package version file accepts only an exact version, so the major
 # version is checked here instead of in find_package.
@@ -17,6 +18,10 @@ if(UNIX AND NOT APPLE)
     # JACK's headers, for the Standalone app's JACK support and its test.
     pkg_check_modules(KELVO_JACK REQUIRED IMPORTED_TARGET jack)
 endif()
+
+# expat, a strict XML parser of its own: the state fuzzer judges with it which
+# blobs are well-formed XML. The plug-in itself does not use it.
+find_package(EXPAT REQUIRED)
 
 # Settings for every target that compiles JUCE modules.
 add_library(kelvo_juce_settings INTERFACE)

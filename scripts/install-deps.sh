@@ -13,6 +13,7 @@ packages=(
     fonts-dejavu-core                     # the fallback typeface: check marks in menus
     clang libclang-rt-14-dev              # sanitizers and libFuzzer
     libjack-jackd2-dev jackd2             # JACK in the Standalone app, and a server to test it
+    libexpat1-dev                         # the state fuzzer's XML judge
 )
 
 missing=()

@@ -86,10 +86,16 @@ TEST (BlockProcessing, NeutralBlocksFreezeTheEngineState)
     // The smoothed impact needs a few blocks to fall inside the neutral band;
     // from then on nothing in the engine moves.
     const auto frozenCount = processor.engine.matchSampleCount;
+    const auto frozenGain = processor.engine.smoothedGain[0];
+    const auto frozenBand = processor.engine.bandFilters[0][2].z2;
+    const auto frozenDetector = processor.engine.detectorLevel[0];
     auto evenMore = kickAndBass (fs, 0.5);
     render (processor, evenMore);
 
     EXPECT_EQ (processor.engine.matchSampleCount, frozenCount);
+    EXPECT_EQ (processor.engine.smoothedGain[0], frozenGain);
+    EXPECT_EQ (processor.engine.bandFilters[0][2].z2, frozenBand);
+    EXPECT_EQ (processor.engine.detectorLevel[0], frozenDetector);
     EXPECT_NE (frozenCount, matchCount);
     EXPECT_NE (processor.engine.smoothedGain[0], gain);
     EXPECT_NE (processor.engine.bandFilters[0][2].z2, band);

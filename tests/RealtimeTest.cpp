@@ -1,11 +1,14 @@
 // The audio path must not allocate: this binary counts every heap allocation
-// (operator new, and malloc, which JUCE's buffers use) made while a block is
-// being processed.
+// (operator new in its plain and aligned forms, and the C allocator's malloc,
+// calloc, realloc and aligned forms, which JUCE's buffers and SIMD code use)
+// made while a block is being processed.
 
 #include "support/ProcessorFixture.h"
 #include "support/TestSignals.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -28,6 +31,9 @@ extern "C"
 void* __libc_malloc (size_t);
 void* __libc_calloc (size_t, size_t);
 void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+void* __libc_valloc (size_t);
+void* __libc_pvalloc (size_t);
 
 void* malloc (size_t size)
 {
@@ -46,6 +52,39 @@ void* realloc (void* p, size_t size)
     count();
     return __libc_realloc (p, size);
 }
+
+void* memalign (size_t alignment, size_t size)
+{
+    count();
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (size_t alignment, size_t size)
+{
+    count();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** p, size_t alignment, size_t size)
+{
+    count();
+    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    *p = __libc_memalign (alignment, size);
+    return *p != nullptr || size == 0 ? 0 : ENOMEM;
+}
+
+void* valloc (size_t size)
+{
+    count();
+    return __libc_valloc (size);
+}
+
+void* pvalloc (size_t size)
+{
+    count();
+    return __libc_pvalloc (size);
+}
 }
 #endif
 
@@ -60,6 +99,19 @@ void* allocate (std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+
+// For over-aligned types, such as a SIMD buffer.
+void* allocate (std::size_t size, std::align_val_t alignment)
+{
+#if ! defined(__GLIBC__)
+    count();
+#endif
+    // aligned_alloc wants a size that is a whole number of alignments.
+    const auto a = static_cast<std::size_t> (alignment);
+    if (void* p = std::aligned_alloc (a, std::max<std::size_t> (a, (size + a - 1) / a * a)))
+        return p;
+    throw std::bad_alloc();
+}
 } // namespace
 
 void* operator new (std::size_t size) { return allocate (size); }
@@ -68,6 +120,12 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocate (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocate (size, alignment); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 using namespace kelvo::test;
 namespace IDs = ParameterLayout::IDs;
@@ -89,15 +147,17 @@ struct Setting
     const char* name;
     float impact, tone, audition;
     bool gainMatch;
+    double seconds; // at least this much audio
 };
 
+// The gain match's level window lasts 4 s: one setting runs past its close.
 const Setting settings[] = {
-    { "neutral", 0, 0, 0, true },
-    { "impact and tone, gain match on", 60, -40, 0, true },
-    { "gain match off", -70, 30, 0, false },
-    { "Impact audition", 20, 0, 1, true },
-    { "Tone audition", 20, 0, 2, true },
-    { "Delta audition", 20, 0, 3, true },
+    { "neutral", 0, 0, 0, true, 0.5 },
+    { "impact and tone, gain match on", 60, -40, 0, true, 4.5 },
+    { "gain match off", -70, 30, 0, false, 0.5 },
+    { "Impact audition", 20, 0, 1, true, 0.5 },
+    { "Tone audition", 20, 0, 2, true, 0.5 },
+    { "Delta audition", 20, 0, 3, true, 0.5 },
 };
 } // namespace
 
@@ -122,14 +182,22 @@ TEST (Realtime, ProcessBlockAllocatesNothingUpToThePreparedSize)
             setPlain (processor, IDs::audition, s.audition);
             setPlain (processor, IDs::range, s.impact > 0 ? 180.0f : 90.0f);
             processor.engine.gainMatchEnabled = s.gainMatch;
+            const float matchTarget = processor.engine.matchTarget;
 
-            // Block sizes up to the prepared 512, long enough for a gain-match window.
-            for (int i = 0; i < 120 && start + 512 <= signal.getNumSamples(); ++i)
+            // Block sizes up to the prepared 512.
+            const int end = start + static_cast<int> (s.seconds * 48000.0);
+            ASSERT_LE (end + 512, signal.getNumSamples());
+            for (int i = 0; start < end; ++i)
             {
                 const int n = 1 + (i * 97) % 512;
                 juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), numChannels, start, n);
                 ASSERT_EQ (allocationsWhileProcessing (processor, block), 0) << "block of " << n;
                 start += n;
+            }
+
+            if (s.seconds > 4.0)
+            {
+                EXPECT_NE (processor.engine.matchTarget, matchTarget) << "a level window closed";
             }
         }
     }

@@ -9,7 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace kelvo::test;
 
@@ -17,22 +28,87 @@ namespace
 {
 struct Result
 {
-    int exitCode;
+    int exitCode;        // -1 when the tool did not exit by itself
     juce::String output; // stdout and stderr together
 };
 
+// Runs the tool as a child process and waits for it. Whatever the calling test
+// expects, a tool that dies by a signal or does not finish within a minute
+// fails it: a crash after the output was written must not pass.
 Result run (const juce::StringArray& args)
 {
-    juce::StringArray command { KELVO_RENDER };
-    command.addArray (args);
+    std::vector<std::string> strings { KELVO_RENDER };
+    for (const auto& a : args)
+        strings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& s : strings)
+        argv.push_back (s.data());
+    argv.push_back (nullptr);
 
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    int ends[2];
+    if (pipe (ends) != 0)
+        throw std::runtime_error ("cannot create a pipe");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addclose (&actions, ends[0]);
+    posix_spawn_file_actions_adddup2 (&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, ends[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose (&actions, ends[1]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn (&pid, KELVO_RENDER, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    close (ends[1]);
+
+    if (spawned != 0)
+    {
+        close (ends[0]);
         throw std::runtime_error ("cannot start kelvo-render");
+    }
 
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { static_cast<int> (process.getExitCode()), output };
+    // The output until the tool closes it (it has finished), or the deadline.
+    juce::MemoryOutputStream output;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    bool finished = false;
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        pollfd readable { ends[0], POLLIN, 0 };
+        const int ready = left.count() > 0 ? poll (&readable, 1, static_cast<int> (left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+
+        char chunk[4096];
+        const auto n = read (ends[0], chunk, sizeof (chunk));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            finished = n == 0;
+            break;
+        }
+        output.write (chunk, static_cast<size_t> (n));
+    }
+    close (ends[0]);
+
+    if (! finished)
+        kill (pid, SIGKILL);
+
+    int status = 0;
+    while (waitpid (pid, &status, 0) < 0)
+        if (errno != EINTR)
+            throw std::runtime_error ("cannot wait for kelvo-render");
+
+    const auto text = output.toUTF8();
+    if (! finished)
+        ADD_FAILURE() << "kelvo-render did not finish within a minute\n" << text;
+    else if (WIFSIGNALED (status))
+        ADD_FAILURE() << "kelvo-render died by signal " << WTERMSIG (status) << " (" << strsignal (WTERMSIG (status))
+                      << ")\n" << text;
+
+    return { WIFEXITED (status) ? WEXITSTATUS (status) : -1, text };
 }
 
 class Renderer : public testing::Test
@@ -312,13 +388,19 @@ TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
 
 TEST_F (Renderer, FailedRenderLeavesAnExistingOutputAlone)
 {
-    const auto out = folder.getChildFile ("out.wav");
+    // The output is opened before its type is refused: the failure comes
+    // after the tool has started to write.
+    writeWav ("in.wav", kickAndBass (48000.0, 0.2));
+    const auto out = folder.getChildFile ("out.mp3");
     out.replaceWithText ("an earlier render");
+    const auto before = contents();
 
-    const auto result = run ({ path ("missing.wav"), out.getFullPathName() });
+    const auto result = run ({ path ("in.wav"), out.getFullPathName() });
 
-    EXPECT_NE (result.exitCode, 0);
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_TRUE (result.output.contains ("use a .wav or .flac")) << result.output;
     EXPECT_EQ (out.loadFileAsString(), "an earlier render");
+    EXPECT_EQ (contents(), before) << "nothing left behind";
 }
 
 TEST_F (Renderer, HelpDescribesTheOptions)

@@ -197,6 +197,12 @@ TEST (State, MalformedBlobsChangeNothing)
         { "wrong root tag", blobFromXml ("<Preset><PARAM id=\"impact\" value=\"42.0\"/></Preset>") },
         { "root tag with extra letters", blobFromXml ("<ParametersX><PARAM id=\"impact\" value=\"42.0\"/></ParametersX>") },
         { "truncated xml", blobFromXml ("<Parameters><PARAM id=\"impact\" value=\"42.0\"/>") },
+        // Not well-formed, though JUCE's reader would load each of them.
+        { "closing tag of another element", blobFromXml ("<Parameters><PARAM id=\"impact\" value=\"42.0\"/></Preset>") },
+        { "text after the root element", blobFromXml ("<Parameters><PARAM id=\"impact\" value=\"42.0\"/></Parameters>more") },
+        { "unquoted attribute value", blobFromXml ("<Parameters><PARAM id=\"impact\" value=\"42.0\" step=1/></Parameters>") },
+        { "control character", blobFromXml ("<Parameters>\x01<PARAM id=\"impact\" value=\"42.0\"/></Parameters>") },
+        { "double hyphen in a comment", blobFromXml ("<Parameters><!-- a -- b --><PARAM id=\"impact\" value=\"42.0\"/></Parameters>") },
     };
 
     for (const auto& c : cases)

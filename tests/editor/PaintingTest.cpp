@@ -252,29 +252,68 @@ TEST_F (PaintingTest, VersionFollowsTheMeasuredTitle)
 
 TEST_F (PaintingTest, ReadoutTextsOfTheKnobs)
 {
+    // What each knob's read-out shows, as painted: its ink against the ink of
+    // the expected text drawn alone in the same box and font.
     const struct
     {
         Child index;
         const juce::String& id;
         float value;
-        const char* unit;
         const char* text;
     } cases[] = {
-        { inputGainKnob, IDs::inputGain, -3.5f, "dB", "-3.5 dB" },
-        { inputGainKnob, IDs::inputGain, 0.0f, "dB", "0 dB" },
-        { inputGainKnob, IDs::inputGain, 12.0f, "dB", "12 dB" },
-        { inputGainKnob, IDs::inputGain, 2.3f, "dB", "2.3 dB" }, // held as 2.2999999523
-        { outputGainKnob, IDs::outputGain, -0.0f, "dB", "0 dB" },
-        { mixKnob, IDs::mix, 100.0f, "%", "100 %" },
-        { mixKnob, IDs::mix, 37.5f, "%", "37.5 %" },
-        { impactKnob, IDs::impact, -100.0f, "", "-100" },
-        { rangeKnob, IDs::range, 120.0f, "Hz", "120 Hz" },
+        { inputGainKnob, IDs::inputGain, -3.5f, "-3.5 dB" },
+        { inputGainKnob, IDs::inputGain, 0.0f, "0 dB" },
+        { inputGainKnob, IDs::inputGain, 12.0f, "12 dB" },
+        { inputGainKnob, IDs::inputGain, 2.3f, "2.3 dB" }, // held as 2.2999999523
+        { outputGainKnob, IDs::outputGain, -0.0f, "0 dB" },
+        { mixKnob, IDs::mix, 100.0f, "100 %" },
+        { mixKnob, IDs::mix, 37.5f, "37.5 %" },
+        { impactKnob, IDs::impact, -100.0f, "-100" },
+        { toneKnob, IDs::tone, 45.0f, "45" },
+        { impactFreqKnob, IDs::impactFreq, 80.0f, "80 Hz" },
+        { toneFreqKnob, IDs::toneFreq, 250.0f, "250 Hz" },
+        { focusKnob, IDs::focus, 70.0f, "70 %" },
+        { rangeKnob, IDs::range, 120.0f, "120 Hz" },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.id + " = " + juce::String (c.value));
         setPlain (processor, c.id, c.value);
-        EXPECT_EQ (KelvoEngineEditor::readoutText (knob (c.index).getValue(), c.unit), c.text) << c.id << " = " << c.value;
+        const auto image = paint();
+
+        // The read-out's box under the knob: large under IMPACT and TONE.
+        const bool large = c.index == impactKnob || c.index == toneKnob;
+        const auto b = knob (c.index).getBounds();
+        const juce::Rectangle<int> box (b.getCentreX() - 30, b.getBottom() + (large ? 4 : 2), 60, large ? 15 : 13);
+
+        juce::Image expected (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+        {
+            juce::Graphics g (expected);
+            QuorvelAudio::drawText (g, c.text, QuorvelAudio::makeFont (QuorvelAudio::FontLoader::getDMSansTypeface(), large ? 17.0f : 15.0f, -0.01f),
+                                    Colors::textValue, box.toFloat(), juce::Justification::centred);
+        }
+
+        // Ink: a pixel that stands out from its row's background, taken at
+        // the box's left edge. Solid glyph pixels must be ink, pixels
+        // outside every glyph must not.
+        int inked = 0, missing = 0, stray = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+        {
+            const auto background = image.getPixelAt (box.getX(), y);
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                const int alpha = expected.getPixelAt (x, y).getAlpha();
+                const bool ink = colourDistance (image.getPixelAt (x, y), background) > 24;
+                inked += alpha >= 160 ? 1 : 0;
+                missing += alpha >= 160 && ! ink ? 1 : 0;
+                stray += alpha == 0 && ink ? 1 : 0;
+            }
+        }
+
+        EXPECT_GT (inked, 10);
+        EXPECT_EQ (missing, 0);
+        EXPECT_EQ (stray, 0);
     }
 }
 

@@ -152,13 +152,17 @@ TEST (EnginePreparation, SmoothingPowerFollowsBlockSizeAndCoefficient)
         EXPECT_EQ (power (step.coefficient, step.numSamples), std::pow (step.coefficient, static_cast<float> (step.numSamples)));
     }
 
-    ParamSmoother viaPower, direct;
-    viaPower.prepare (at48k, 0.0f);
-    direct.prepare (at48k, 0.0f);
-    viaPower.target = direct.target = 100.0f;
-    viaPower.advanceBy (power (at48k, 300));
-    direct.advanceBy (std::pow (at48k, 300.0f));
-    EXPECT_EQ (viaPower.current, direct.current);
+    // A block of 300 samples moves a smoother as far as 300 single steps:
+    // 100 * (1 - exp (-300 / 960)) = 26.8384.
+    ParamSmoother block, stepwise;
+    block.prepare (at48k, 0.0f);
+    stepwise.prepare (at48k, 0.0f);
+    block.target = stepwise.target = 100.0f;
+    block.advance (300, power);
+    for (int i = 0; i < 300; ++i)
+        stepwise.advanceBy (at48k);
+    EXPECT_NEAR (block.current, 26.8384f, 1.0e-3f);
+    EXPECT_NEAR (block.current, stepwise.current, 1.0e-3f);
 }
 
 TEST (EnginePreparation, RepreparingClearsStateWithoutReallocating)
@@ -183,7 +187,9 @@ TEST (EnginePreparation, RepreparingClearsStateWithoutReallocating)
 
 TEST (EnginePreparation, ReadyAfterPrepareRepeatsTheSameOutput)
 {
-    // A second preparation must leave no trace of what ran before it.
+    // A second preparation must leave no trace of what ran before it. Both
+    // engines run with subnormals flushed to zero, as the processor runs them.
+    const juce::ScopedNoDenormals noDenormals;
     auto reference = kickAndBass (48000.0, 0.5);
     auto second = reference;
 
@@ -191,14 +197,23 @@ TEST (EnginePreparation, ReadyAfterPrepareRepeatsTheSameOutput)
     fresh.prepare (48000.0, 256);
     runEngine (fresh, reference, 256, shapedBlock (60.0f, -40.0f));
 
+    // Noise with other settings and the crossover moved to 200 Hz, then the
+    // silence of a stopped transport: preparation keeps the detector level,
+    // which the silence lets decay to zero.
+    auto warmUpSettings = shapedBlock (-80.0f, 70.0f);
+    warmUpSettings.range = 200.0f;
     KelvoProcessor reused;
     reused.prepare (48000.0, 256);
     auto warmUp = whiteNoise (48000.0, 0.3);
-    runEngine (reused, warmUp, 256, shapedBlock (-80.0f, 70.0f));
+    runEngine (reused, warmUp, 256, warmUpSettings);
+    juce::AudioBuffer<float> silence (2, 48000);
+    silence.clear();
+    runEngine (reused, silence, 256, warmUpSettings);
+    ASSERT_EQ (reused.crossoverFreq, 200.0f);
+    ASSERT_EQ (reused.detectorLevel[0], 0.0f);
+    ASSERT_EQ (reused.detectorLevel[1], 0.0f);
+
     reused.prepare (48000.0, 256);
-    reused.detectorLevel[0] = reused.detectorLevel[1] = 0.0f;
-    reused.crossoverFreq = 120.0f;
-    reused.crossoverLowpass.setCutoffFrequency (120.0f);
     runEngine (reused, second, 256, shapedBlock (60.0f, -40.0f));
 
     for (int ch = 0; ch < 2; ++ch)

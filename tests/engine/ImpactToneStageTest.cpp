@@ -108,15 +108,58 @@ TEST (ImpactToneStage, FocusSetsTheSensitivity)
     EXPECT_EQ (KelvoProcessor::sensitivity (0.5f), 4.0f);
     EXPECT_EQ (KelvoProcessor::sensitivity (1.0f), 6.0f);
 
-    // The ratio that already counts as a full attack.
-    EXPECT_FLOAT_EQ (KelvoProcessor::sensitivity (0.0f) * 0.5f, 1.0f);
-    EXPECT_FLOAT_EQ (KelvoProcessor::sensitivity (1.0f) / 6.0f, 1.0f);
-
     KelvoProcessor engine;
     auto block = neutralBlock();
     block.focus = 70.0f;
     engine.setBlockParameters (block);
     EXPECT_FLOAT_EQ (engine.focusAmount, 0.7f);
+}
+
+TEST (ImpactToneStage, TransientRatioAndFocusSetTheAttack)
+{
+    // Every band's followers are held still (coefficients of 1) at a fast
+    // envelope that stands a given ratio above the slow one: (fast - slow) /
+    // slow. The detector level then settles on the strongest band's transient
+    // amount, ratio times sensitivity up to 1, which at the impact frequency
+    // counts fully; 0.5 and above is a full attack.
+    struct Case { float focus, ratio, level; };
+    const Case cases[] = {
+        { 0, 0.5f, 1.0f },      // a ratio of 0.5 at focus 0 is a full attack
+        { 0, 0.25f, 0.5f },
+        { 0, 0.125f, 0.25f },
+        { 50, 0.125f, 0.5f },
+        { 100, 0.125f, 0.75f },
+        { 100, 0.25f, 1.0f },
+        { 100, 0.0f, 0.0f },
+    };
+
+    for (const bool simd : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (simd ? "fast path" : "scalar path") + ", focus " + juce::String (c.focus)
+                          + ", ratio " + juce::String (c.ratio));
+            KelvoProcessor engine;
+            engine.simdEnabled = simd;
+            engine.prepare (fs, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int b = 0; b < KelvoProcessor::numBands; ++b)
+                {
+                    engine.fastFollowers[ch][b].attack = engine.fastFollowers[ch][b].release = 1.0f;
+                    engine.slowFollowers[ch][b].attack = engine.slowFollowers[ch][b].release = 1.0f;
+                    engine.slowFollowers[ch][b].state = 0.5f;
+                    engine.fastFollowers[ch][b].state = 0.5f * (1.0f + c.ratio);
+                }
+
+            // Half a second is fifty of the detector's time constants.
+            auto settings = shapedBlock (0.0f, 0.0f, KelvoProcessor::impactOnly);
+            settings.focus = c.focus;
+            juce::AudioBuffer<float> silence (2, static_cast<int> (fs / 2));
+            silence.clear();
+            runEngine (engine, silence, blockSize, settings);
+
+            EXPECT_NEAR (engine.detectorLevel[0], c.level, 1.0e-4f);
+            EXPECT_NEAR (engine.detectorLevel[1], c.level, 1.0e-4f);
+        }
 }
 
 TEST (ImpactToneStage, BandWeights)

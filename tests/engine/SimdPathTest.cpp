@@ -61,14 +61,11 @@ const Material materials[] = {
     { "noise", [] (int ch) { return whiteNoise (fs, 2.0, ch); } },
     { "sine", [] (int ch) { return sine (fs, 2.0, 70.0, 0.6f, ch); } },
 };
-} // namespace
 
-TEST (SimdPath, BitIdenticalToTheScalarPath)
+// Every material, channel count and audition through one fast path and
+// through the scalar path.
+void expectBitIdenticalToTheScalarPath (Path path)
 {
-    std::vector<Path> paths { Path::sse };
-    if (avx2Available())
-        paths.push_back (Path::avx2);
-
     for (const auto& material : materials)
         for (const int numChannels : { 1, 2 })
         {
@@ -76,37 +73,47 @@ TEST (SimdPath, BitIdenticalToTheScalarPath)
 
             for (const int audition : { 0, 1, 2, 3 })
             {
+                SCOPED_TRACE (juce::String (material.name) + ", channels " + juce::String (numChannels)
+                              + ", audition " + juce::String (audition));
                 KelvoProcessor reference;
                 const auto b = render (input, Path::scalar, audition, reference);
+                KelvoProcessor fast;
+                const auto a = render (input, path, audition, fast);
 
-                for (const auto path : paths)
+                for (int ch = 0; ch < numChannels; ++ch)
+                    for (int i = 0; i < a.getNumSamples(); ++i)
+                        ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
+
+                for (int ch = 0; ch < numChannels; ++ch)
                 {
-                    SCOPED_TRACE (juce::String (path == Path::avx2 ? "AVX2" : "SSE2/NEON/portable") + ", "
-                                  + material.name + ", channels " + juce::String (numChannels)
-                                  + ", audition " + juce::String (audition));
-                    KelvoProcessor fast;
-                    const auto a = render (input, path, audition, fast);
-
-                    for (int ch = 0; ch < numChannels; ++ch)
-                        for (int i = 0; i < a.getNumSamples(); ++i)
-                            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
-
-                    for (int ch = 0; ch < numChannels; ++ch)
+                    EXPECT_EQ (fast.detectorLevel[ch], reference.detectorLevel[ch]);
+                    EXPECT_EQ (fast.smoothedGain[ch], reference.smoothedGain[ch]);
+                    for (int j = 0; j < LinkwitzRileyLowpass::stateSize; ++j)
+                        EXPECT_EQ (fast.crossoverLowpass.getState (ch)[j], reference.crossoverLowpass.getState (ch)[j]);
+                    for (int band = 0; band < KelvoProcessor::numBands; ++band)
                     {
-                        EXPECT_EQ (fast.detectorLevel[ch], reference.detectorLevel[ch]);
-                        EXPECT_EQ (fast.smoothedGain[ch], reference.smoothedGain[ch]);
-                        for (int j = 0; j < LinkwitzRileyLowpass::stateSize; ++j)
-                            EXPECT_EQ (fast.crossoverLowpass.getState (ch)[j], reference.crossoverLowpass.getState (ch)[j]);
-                        for (int band = 0; band < KelvoProcessor::numBands; ++band)
-                        {
-                            EXPECT_EQ (fast.bandFilters[ch][band].z1, reference.bandFilters[ch][band].z1);
-                            EXPECT_EQ (fast.slowFollowers[ch][band].state, reference.slowFollowers[ch][band].state);
-                        }
+                        EXPECT_EQ (fast.bandFilters[ch][band].z1, reference.bandFilters[ch][band].z1);
+                        EXPECT_EQ (fast.slowFollowers[ch][band].state, reference.slowFollowers[ch][band].state);
                     }
-                    EXPECT_EQ (fast.matchGain, reference.matchGain);
                 }
+                EXPECT_EQ (fast.matchGain, reference.matchGain);
             }
         }
+}
+} // namespace
+
+// Four lanes per register: SSE2 on x86, NEON on ARM, plain code elsewhere.
+TEST (SimdPath, BitIdenticalToTheScalarPath)
+{
+    expectBitIdenticalToTheScalarPath (Path::sse);
+}
+
+TEST (SimdPath, Avx2KernelBitIdenticalToTheScalarPath)
+{
+    if (! avx2Available())
+        GTEST_SKIP() << "CPU without AVX2";
+
+    expectBitIdenticalToTheScalarPath (Path::avx2);
 }
 
 TEST (SimdPath, CrossoverMatchesJuceLinkwitzRiley)

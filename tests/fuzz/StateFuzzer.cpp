@@ -3,17 +3,23 @@
 // explored as well as noise.
 //
 // After every input each parameter lies in its range; a malformed blob (too
-// short, wrong magic, length below 1, text not well-formed UTF-8, not XML,
-// root tag other than "Parameters" in any letter case) leaves every value as
-// it was; and the state saved after the input loads back to the same values.
+// short, wrong magic, length below 1, text not well-formed UTF-8, not
+// well-formed XML, root tag other than "Parameters" in any letter case) leaves
+// every value as it was; and the state saved after the input loads back to the
+// same values. Well-formed UTF-8 is judged by iconv and well-formed XML by
+// expat, neither of which the plug-in uses.
 
 #include "FuzzSupport.h"
 
+#include <expat.h>
 #include <iconv.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -21,21 +27,6 @@ namespace
 using namespace kelvo::fuzz;
 
 constexpr juce::uint32 magic = 0x21324356; // "VC2!"
-
-// XML that gives one attribute twice is not well-formed.
-bool hasDuplicateAttribute (const juce::XmlElement& element)
-{
-    juce::StringArray names;
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (! names.addIfNotAlreadyThere (element.getAttributeName (i), false))
-            return true;
-
-    for (auto* child : element.getChildIterator())
-        if (hasDuplicateAttribute (*child))
-            return true;
-
-    return false;
-}
 
 // Well-formed UTF-8, as the C library's converter reads it: no overlong
 // forms, surrogates or code points past U+10FFFF.
@@ -51,6 +42,33 @@ bool isWellFormedUtf8 (const char* text, size_t size)
     return iconv (converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t> (-1);
 }
 
+// The root element's name when expat, a strict parser of its own, reads the
+// text as well-formed XML; nothing otherwise.
+std::optional<juce::String> rootOfWellFormedXml (const char* text, size_t size)
+{
+    struct Root
+    {
+        juce::String name;
+        bool seen = false;
+    } root;
+
+    const auto parser = std::unique_ptr<XML_ParserStruct, decltype (&XML_ParserFree)> (XML_ParserCreate ("UTF-8"), &XML_ParserFree);
+    if (parser == nullptr)
+        std::abort();
+
+    XML_SetUserData (parser.get(), &root);
+    XML_SetStartElementHandler (parser.get(), [] (void* data, const XML_Char* name, const XML_Char**)
+    {
+        auto& r = *static_cast<Root*> (data);
+        if (! std::exchange (r.seen, true))
+            r.name = juce::String::fromUTF8 (name);
+    });
+
+    if (XML_Parse (parser.get(), text, static_cast<int> (size), XML_TRUE) != XML_STATUS_OK)
+        return std::nullopt;
+    return root.name;
+}
+
 // An independent reading of the blob format: is this blob to be ignored?
 bool isMalformed (const uint8_t* data, size_t size)
 {
@@ -61,20 +79,14 @@ bool isMalformed (const uint8_t* data, size_t size)
     if (length < 1)
         return true;
 
-    // Text that is not well-formed UTF-8 is not XML either (and JUCE's
-    // parser must never see it). The text ends at its first NUL.
+    // The text ends at its first NUL.
     const auto text = reinterpret_cast<const char*> (data + 8);
-    const auto available = static_cast<int> (juce::jmin (size - 8, static_cast<size_t> (length)));
-    if (! isWellFormedUtf8 (text, strnlen (text, static_cast<size_t> (available))))
+    const auto textSize = strnlen (text, juce::jmin (size - 8, static_cast<size_t> (length)));
+    if (! isWellFormedUtf8 (text, textSize))
         return true;
 
-    // Nor is a processing instruction after the header (JUCE's reader can
-    // hang on one).
-    if (juce::String::fromUTF8 (text, available).indexOf (2, "<?") >= 0)
-        return true;
-
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, available));
-    return xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Parameters") || hasDuplicateAttribute (*xml);
+    const auto root = rootOfWellFormedXml (text, textSize);
+    return ! root.has_value() || ! root->equalsIgnoreCase ("Parameters");
 }
 
 // Every parameter away from its default, so that an ignored blob is told

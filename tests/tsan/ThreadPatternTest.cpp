@@ -76,6 +76,28 @@ private:
     std::atomic<bool> running { true };
     std::thread thread;
 };
+
+// The blocks the audio thread has processed. Read relaxed: the count must not
+// order the audio thread's work before the message thread's, which would
+// hide a race from ThreadSanitizer.
+int blocksProcessed (const AudioThread& audio)
+{
+    return audio.blocks.load (std::memory_order_relaxed);
+}
+
+// Keeps the message loop running until the audio thread has processed `count`
+// blocks in all; false if it has not within ten seconds.
+bool waitForBlocks (const AudioThread& audio, int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (blocksProcessed (audio) < count)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        runMessageLoopFor (std::chrono::milliseconds (1));
+    }
+    return true;
+}
 } // namespace
 
 TEST (ThreadPattern, TheMessageThreadAutomatesSavesRestoresAndOpensTheEditorWhileAudioRuns)
@@ -87,10 +109,12 @@ TEST (ThreadPattern, TheMessageThreadAutomatesSavesRestoresAndOpensTheEditorWhil
     AudioThread audio (processor);
     juce::Random random (6);
     juce::MemoryBlock saved;
-    int editorsOpened = 0;
 
     for (int round = 0; round < rounds; ++round)
     {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        const int blocksBefore = blocksProcessed (audio);
+
         for (auto* p : processor.getParameters())
             p->setValueNotifyingHost (random.nextFloat());
 
@@ -106,7 +130,6 @@ TEST (ThreadPattern, TheMessageThreadAutomatesSavesRestoresAndOpensTheEditorWhil
             // The host opens the window, it paints and ticks for a few frames, the user closes it.
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
             ASSERT_NE (editor, nullptr);
-            ++editorsOpened;
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
             EXPECT_FALSE (image.isNull());
             runMessageLoopFor (std::chrono::milliseconds (80));
@@ -114,13 +137,12 @@ TEST (ThreadPattern, TheMessageThreadAutomatesSavesRestoresAndOpensTheEditorWhil
         }
 
         runMessageLoopFor (std::chrono::milliseconds (2));
+
+        // The round ends only once audio has run through it: a block that
+        // started after the round did, and finished before it ends.
+        ASSERT_TRUE (waitForBlocks (audio, blocksBefore + 2)) << "no audio ran during the round";
     }
 
-    // Every round overlapped running audio.
-    while (audio.blocks < rounds)
-        runMessageLoopFor (std::chrono::milliseconds (1));
     audio.stop();
-
     EXPECT_EQ (audio.nonFiniteBlocks, 0);
-    EXPECT_EQ (editorsOpened, rounds / 10);
 }
