@@ -14,6 +14,8 @@ if(UNIX AND NOT APPLE)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(KELVO_SYSTEM_CODECS REQUIRED IMPORTED_TARGET
         flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+    # JACK's headers, for the Standalone app's JACK support and its test.
+    pkg_check_modules(KELVO_JACK REQUIRED IMPORTED_TARGET jack)
 elseif(WIN32 AND MINGW)
     # The cross-build: Debian's mingw zlib, libpng and libjpeg-turbo built
     # statically by scripts/build-windows.sh, no audio codecs (the plug-in

@@ -22,9 +22,12 @@ rm -rf "$win_build/Kelvo Engine.vst3" "$win_build/Kelvo Engine.exe"
 cp -R "$artefacts/VST3/Kelvo Engine.vst3" "$win_build/"
 cp "$artefacts/Standalone/Kelvo Engine.exe" "$win_build/"
 
+# The bundle carries the licence and the notices in Contents/Resources; the
+# zip carries them beside the app too.
+cp "$repo/LICENSE" "$repo/THIRD_PARTY.md" "$win_build/"
 zip_file="$win_build/Kelvo Engine-windows-x64.zip"
 rm -f "$zip_file"
-(cd "$win_build" && zip -qr "$(basename "$zip_file")" "Kelvo Engine.vst3" "Kelvo Engine.exe")
+(cd "$win_build" && zip -qr "$(basename "$zip_file")" "Kelvo Engine.vst3" "Kelvo Engine.exe" LICENSE THIRD_PARTY.md)
 echo
 echo "Windows VST3:       $win_build/Kelvo Engine.vst3"
 echo "Windows Standalone: $win_build/Kelvo Engine.exe"

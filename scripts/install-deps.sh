@@ -7,10 +7,12 @@ packages=(
     g++ cmake ninja-build pkg-config      # toolchain
     juce-modules-source                   # JUCE 7 with its system libraries
     libgtest-dev libbenchmark-dev         # tests and benchmarks
-    lilv-utils                            # lv2info, to check the LV2 bundle
+    lilv-utils liblilv-dev                # lv2info and lilv, to read the LV2 bundle as hosts do
+    lv2-dev sordi                         # lv2_validate, to check it against the LV2 vocabularies
     xvfb openbox xdotool imagemagick x11-apps  # the editor in a real window
     fonts-dejavu-core                     # the fallback typeface: check marks in menus
     clang libclang-rt-14-dev              # sanitizers and libFuzzer
+    libjack-jackd2-dev jackd2             # JACK in the Standalone app, and a server to test it
 )
 
 missing=()

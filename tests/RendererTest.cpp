@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace kelvo::test;
 
 namespace
@@ -165,6 +167,97 @@ TEST_F (Renderer, MonoFlacInKeepsRateAndChannels)
     EXPECT_EQ (reader->lengthInSamples, 44100);
 }
 
+// Inputs are recognised by their content, not by their name.
+TEST_F (Renderer, GoodInputsRenderWhateverTheirName)
+{
+    // FLAC stays out: JUCE 7.0.5's FLAC reader shifts negative samples left,
+    // which the UndefinedBehaviorSanitizer build stops on.
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::OggVorbisAudioFormat ogg;
+
+    struct Case { const char* name; juce::AudioFormat& format; int bits; int channels; double rate; };
+    const Case cases[] = {
+        { "in.wav", wav, 24, 2, 48000.0 },
+        { "in.aiff", aiff, 16, 1, 44100.0 },
+        { "in.ogg", ogg, 16, 2, 48000.0 },
+        { "in.oga", ogg, 16, 1, 44100.0 },
+        { "take", wav, 16, 2, 96000.0 },
+        { "aiff.wav", aiff, 24, 2, 48000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto audio = kickAndBass (c.rate, 0.5, c.channels);
+        {
+            auto stream = std::make_unique<juce::FileOutputStream> (folder.getChildFile (c.name));
+            ASSERT_TRUE (stream->openedOk());
+            std::unique_ptr<juce::AudioFormatWriter> writer (c.format.createWriterFor (
+                stream.get(), c.rate, static_cast<unsigned int> (c.channels), c.bits, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            stream.release();
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+        }
+
+        const auto result = run ({ path (c.name), path ("out.wav") });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto reader = read ("out.wav");
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->sampleRate, c.rate);
+        EXPECT_EQ (reader->numChannels, static_cast<unsigned int> (c.channels));
+        EXPECT_EQ (reader->lengthInSamples, audio.getNumSamples());
+    }
+}
+
+// A render whose output is all zeros says so, and its plot shades the change
+// panel instead of drawing a change pinned at the bottom of the scale. The
+// README's Delta example is not silent.
+TEST_F (Renderer, DigitalSilenceIsSaidAndShownAsSuch)
+{
+    const juce::Colour changeLine { 0xffcc5670 }, silenceShade { 0xff2c3440 };
+    struct Case { const char* name; juce::StringArray settings; bool silent; };
+    const Case cases[] = {
+        { "Delta with nothing changed", { "--set", "audition=Delta" }, true },
+        { "the README's Delta example", { "--set", "impact=60", "--set", "tone=-30", "--set", "audition=Delta" }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::StringArray args { "--demo", path ("out.wav"), "--plot", path ("out.png") };
+        args.addArray (c.settings);
+        const auto result = run (args);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (result.output.contains ("digital silence"), c.silent) << result.output;
+
+        // The change panel: below the two waveforms, above the time axis.
+        const auto plot = juce::ImageFileFormat::loadFrom (folder.getChildFile ("out.png"));
+        ASSERT_TRUE (plot.isValid());
+        int line = 0, shade = 0, area = 0;
+        for (int y = 510; y < 675; ++y)
+            for (int x = 70; x < 1170; ++x, ++area)
+            {
+                const auto pixel = plot.getPixelAt (x, y);
+                line += std::abs (pixel.getRed() - changeLine.getRed()) < 24 && std::abs (pixel.getGreen() - changeLine.getGreen()) < 24
+                        && std::abs (pixel.getBlue() - changeLine.getBlue()) < 24;
+                shade += pixel == silenceShade;
+            }
+
+        if (c.silent)
+        {
+            EXPECT_EQ (line, 0) << "no change line";
+            EXPECT_GT (shade, area * 9 / 10) << "the panel shaded as silent";
+        }
+        else
+        {
+            EXPECT_GT (line, 1000) << "a change line";
+            EXPECT_EQ (shade, 0);
+        }
+    }
+}
+
 TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
 {
     writeWav ("in.wav", kickAndBass (48000.0, 0.2));
@@ -174,6 +267,10 @@ TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
     // A state blob whose text gives one attribute twice: well framed, but damaged.
     const auto damaged = blobFromXml (R"(<Parameters><PARAM id="impact" value="50" value="60"/></Parameters>)");
     folder.getChildFile ("damaged.state").replaceWithData (damaged.getData(), damaged.getSize());
+    // Other names of the input: it must never be written over.
+    folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("symlink.wav"), true);
+    std::filesystem::create_hard_link (path ("in.wav").toStdString(), path ("hardlink.wav").toStdString());
+    folder.getChildFile ("sub").createDirectory();
     const auto before = contents();
 
     struct Case { const char* name; juce::StringArray args; const char* message; int exitCode; };
@@ -195,6 +292,11 @@ TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
         { "unknown preset", { path ("in.wav"), path ("out.wav"), "--preset", "Loud Kick" }, "unknown preset 'Loud Kick' (valid: Kick Punch, ", 2 },
         { "missing output", { path ("in.wav") }, "expected an input and an output file", 2 },
         { "unknown option", { path ("in.wav"), path ("out.wav"), "--loud" }, "unknown option --loud", 2 },
+        { "output is the input", { path ("in.wav"), path ("in.wav") }, "is the input file", 2 },
+        { "output is a symbolic link to the input", { path ("in.wav"), path ("symlink.wav") }, "is the input file", 2 },
+        { "output is a hard link to the input", { path ("in.wav"), path ("hardlink.wav") }, "is the input file", 2 },
+        { "output is the input through ..", { path ("in.wav"), path ("sub") + "/../in.wav" }, "is the input file", 2 },
+        { "plot over the input", { path ("in.wav"), path ("out.wav"), "--plot", path ("symlink.wav") }, "is the input file", 2 },
     };
 
     for (const auto& c : cases)

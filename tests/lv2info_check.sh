@@ -15,6 +15,7 @@ if grep -qiE 'error|warning|not found' <<<"$output"; then
 fi
 grep -q "Name: *Kelvo Engine" <<<"$output"
 grep -q "Class: *Plugin" <<<"$output"
+grep -q "Author Email: *mailto:" <<<"$output"
 [ "$(grep -c 'lv2core#AudioPort' <<<"$output")" -eq 4 ]
 while IFS= read -r name; do
     grep -qxE "[[:space:]]*$name" <<<"$output" || { echo "preset not listed: $name" >&2; exit 1; }

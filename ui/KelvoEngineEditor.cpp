@@ -4,6 +4,8 @@
 #include "ParameterLayout.h"
 #include "QuorvelAudio/Theme.h"
 
+#include <cmath>
+
 namespace Colors = QuorvelAudio::Colors;
 namespace Fonts = QuorvelAudio::Fonts;
 namespace IDs = ParameterLayout::IDs;
@@ -45,7 +47,22 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
       processorRef (p),
       impactPanel ("IMPACT", Colors::warm),
       tonePanel ("TONE", Colors::teal),
-      versionLeft (versionX (Fonts::title(), productTitle))
+      versionLeft (versionX (Fonts::title(), productTitle)),
+      shownReadouts ({ { { &inputGainKnob, false, 0.0 },
+                         { &outputGainKnob, false, 0.0 },
+                         { &mixKnob, false, 0.0 },
+                         { &impactKnob, true, 0.0 },
+                         { &toneKnob, true, 0.0 },
+                         { &impactFreqKnob, false, 0.0 },
+                         { &toneFreqKnob, false, 0.0 },
+                         { &focusKnob, false, 0.0 },
+                         { &rangeKnob, false, 0.0 } } }),
+      shownControls ({ { { &impactAuditionButton, 0 },
+                         { &toneAuditionButton, 0 },
+                         { &deltaAuditionButton, 0 },
+                         { &gainMatchButton, 0 },
+                         { &resetButton, 0 },
+                         { &gearButton, 0 } } })
 {
     setLookAndFeel (&softwareLookAndFeel);
 
@@ -74,6 +91,13 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     // The box's items are in the parameter's choice order: Off, 2x, 4x.
     oversamplingAttachment = std::make_unique<ComboBoxAttachment> (processorRef.parameters, IDs::oversampling,
                                                                    settingsOverlay.oversamplingBox);
+
+    // The first paint shows the state as it is now.
+    for (auto& readout : shownReadouts)
+        readout.value = readout.knob->getValue();
+    shownAudition = currentAudition();
+    for (auto& shown : shownControls)
+        shown.look = lookOf (*shown.control);
 
     setSize (editorWidth, editorHeight);
     startTimer (repaintIntervalMs);
@@ -119,7 +143,35 @@ void KelvoEngineEditor::setUpKnobs()
     // The attachment brings the parameter's range, text conversion and
     // double-click reset to its default.
     for (const auto& k : knobs)
+    {
         k.attachment = std::make_unique<SliderAttachment> (processorRef.parameters, k.parameterID, k.knob);
+        if (const auto* parameter = processorRef.parameters.getParameter (k.parameterID))
+            keepValueOnNaN (k.knob, *parameter);
+    }
+}
+
+void KelvoEngineEditor::keepValueOnNaN (juce::Slider& knob, const juce::RangedAudioParameter& parameter)
+{
+    // A host may hand a parameter a value that is not a number, and the
+    // attachment passes it on. A slider never settles on NaN: every attempt
+    // compares unequal and posts another, and the message thread spins. The
+    // knob keeps the value it shows instead; otherwise its range maps and
+    // snaps through the parameter's range, as the attachment's does.
+    const auto range = parameter.getNormalisableRange();
+    juce::NormalisableRange<double> guarded {
+        static_cast<double> (range.start),
+        static_cast<double> (range.end),
+        [range] (double, double, double proportion)
+        { return static_cast<double> (range.convertFrom0to1 (static_cast<float> (proportion))); },
+        [range] (double, double, double value)
+        { return static_cast<double> (range.convertTo0to1 (static_cast<float> (value))); },
+        [range, &knob] (double, double, double value)
+        { return std::isnan (value) ? knob.getValue() : static_cast<double> (range.snapToLegalValue (static_cast<float> (value))); }
+    };
+    guarded.interval = static_cast<double> (range.interval);
+    guarded.skew = static_cast<double> (range.skew);
+    guarded.symmetricSkew = range.symmetricSkew;
+    knob.setNormalisableRange (guarded);
 }
 
 void KelvoEngineEditor::setUpGainMatchButton()
@@ -160,7 +212,7 @@ void KelvoEngineEditor::clickAudition (int mode)
     if (audition == nullptr)
         return;
 
-    const int current = auditionValue != nullptr ? static_cast<int> (auditionValue->load()) : 0;
+    const int current = currentAudition();
 
     // Clicking the active mode again returns to Full (choice 0).
     audition->setValueNotifyingHost (current == mode ? 0.0f
@@ -174,9 +226,72 @@ void KelvoEngineEditor::resetAllParameters()
             ranged->setValueNotifyingHost (ranged->getDefaultValue());
 }
 
+int KelvoEngineEditor::currentAudition() const noexcept
+{
+    // A value that is not a finite choice keeps the tint that shows.
+    const float value = auditionValue != nullptr ? auditionValue->load() : 0.0f;
+    return std::isfinite (value) ? juce::jlimit (0, numAuditionModes, static_cast<int> (value)) : shownAudition;
+}
+
+void KelvoEngineEditor::repaintRows (int top, int bottom)
+{
+    // Whole rows: where a clip's right edge crosses a filled path, the
+    // renderer leaves that column a shade lighter than a full paint does.
+    // A clip that ends at the window's edge is painted exactly as in a full
+    // paint. The same holds for a control that repaints just itself; the
+    // timer repaints its rows after it.
+    repaint (0, top, getWidth(), bottom - top);
+}
+
 void KelvoEngineEditor::timerCallback()
 {
-    repaint();
+    // Only what shows a change is repainted, together with the controls that
+    // repainted themselves for it. A read-out lies below its knob; the text
+    // may reach a few pixels beyond its box. A repaint asked for always runs,
+    // so what it will draw counts as shown from now on.
+    for (auto& readout : shownReadouts)
+    {
+        if (const double value = readout.knob->getValue(); value != readout.value)
+        {
+            readout.value = value;
+            repaintRows (readout.knob->getY(), readoutBox (*readout.knob, readout.large).getBottom() + 4);
+        }
+    }
+
+    if (const int audition = currentAudition(); audition != shownAudition)
+    {
+        shownAudition = audition;
+        tintAuditionButtons();
+        repaintRows (impactAuditionButton.getY(), impactAuditionButton.getBottom());
+    }
+
+    // A loaded state may have changed the switch.
+    const bool gainMatch = processorRef.engine.gainMatchEnabled.load (std::memory_order_relaxed);
+    if (gainMatchButton.getToggleState() != gainMatch)
+    {
+        gainMatchButton.setToggleState (gainMatch, juce::dontSendNotification);
+        repaintRows (gainMatchButton.getY(), gainMatchButton.getBottom());
+    }
+
+    // A button or the gear repaints just itself as the mouse moves over it,
+    // presses it or switches it; once per change of look its rows follow, so
+    // the column at its right edge is painted as in a full paint again.
+    for (auto& shown : shownControls)
+    {
+        if (const int look = lookOf (*shown.control); look != shown.look)
+        {
+            shown.look = look;
+            repaintRows (shown.control->getY(), shown.control->getBottom());
+        }
+    }
+}
+
+int KelvoEngineEditor::lookOf (const juce::Component& control) noexcept
+{
+    if (const auto* button = dynamic_cast<const juce::Button*> (&control))
+        return static_cast<int> (button->getState()) + (button->getToggleState() ? 4 : 0);
+
+    return control.isMouseOver (false) ? 1 : 0;
 }
 
 //==============================================================================
@@ -308,7 +423,7 @@ void KelvoEngineEditor::paintHeader (juce::Graphics& g) const
 
 void KelvoEngineEditor::tintAuditionButtons()
 {
-    const int active = auditionValue != nullptr ? static_cast<int> (auditionValue->load()) : 0;
+    const int active = currentAudition();
     int mode = 1;
 
     // Setting an unchanged colour is free; a changed one repaints the button.
@@ -327,6 +442,12 @@ juce::String KelvoEngineEditor::readoutText (double value, const juce::String& u
     return unit.isEmpty() ? text : text + " " + unit;
 }
 
+juce::Rectangle<int> KelvoEngineEditor::readoutBox (const juce::Slider& knob, bool large) noexcept
+{
+    const auto b = knob.getBounds();
+    return { b.getCentreX() - 30, b.getBottom() + (large ? 4 : 2), 60, large ? 15 : 13 };
+}
+
 void KelvoEngineEditor::drawKnobLabel (juce::Graphics& g, const juce::Slider& knob, const juce::String& caption,
                                        bool large, const juce::String& unit)
 {
@@ -334,8 +455,7 @@ void KelvoEngineEditor::drawKnobLabel (juce::Graphics& g, const juce::Slider& kn
     const int y = b.getBottom() + (large ? 4 : 2);
 
     QuorvelAudio::drawText (g, readoutText (knob.getValue(), unit), readoutFont (large), Colors::textValue,
-                            juce::Rectangle<int> (b.getCentreX() - 30, y, 60, large ? 15 : 13).toFloat(),
-                            juce::Justification::centred);
+                            readoutBox (knob, large).toFloat(), juce::Justification::centred);
 
     if (caption.isNotEmpty())
         QuorvelAudio::drawText (g, caption, large ? largeCaptionFont() : Fonts::label(), Colors::textLabel,

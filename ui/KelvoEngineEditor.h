@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -14,8 +15,9 @@ class KelvoEngineProcessor;
 
 // The plug-in window: nine knobs bound to their parameters, the audition
 // buttons, GAIN MATCH, RESET and a gear that opens the settings overlay, in a
-// fixed 520 x 540 layout. A 33 ms timer repaints it so the painted state
-// follows changes the host makes.
+// fixed 520 x 540 layout. A 33 ms timer keeps what it paints in step with
+// changes the host makes, repainting only what has changed since it was
+// last painted: an idle window costs nothing to draw.
 class KelvoEngineEditor : public juce::AudioProcessorEditor,
                           public juce::Timer
 {
@@ -37,6 +39,7 @@ private:
     void timerCallback() override;
 
     void setUpKnobs();
+    static void keepValueOnNaN (juce::Slider&, const juce::RangedAudioParameter&);
     void setUpGainMatchButton();
     void setUpAuditionButtons();
     void clickAudition (int mode);
@@ -46,6 +49,12 @@ private:
 
     static void drawKnobLabel (juce::Graphics&, const juce::Slider&, const juce::String& caption,
                                bool large, const juce::String& unit);
+
+    // The box a knob's value read-out is centred in, below the knob.
+    static juce::Rectangle<int> readoutBox (const juce::Slider&, bool large) noexcept;
+
+    int currentAudition() const noexcept;
+    void repaintRows (int top, int bottom);
 
     // Declaration order is destruction order in reverse: every attachment
     // dies before its control, and the look and feel outlives every child.
@@ -78,6 +87,27 @@ private:
     // Where the version text starts, just after the title. The title and its
     // font never change, so it is measured once, on construction.
     const int versionLeft;
+
+    // What the window shows, or will show once the repaints asked for have
+    // run: the value each knob and its read-out show and the audition choice
+    // the buttons are tinted for. The timer compares these with the present.
+    struct ShownReadout
+    {
+        const juce::Slider* knob;
+        bool large;
+        double value;
+    };
+    std::array<ShownReadout, 9> shownReadouts;
+    int shownAudition = 0;
+
+    // The buttons and the gear, and how each looks: hovered, pressed, on.
+    struct ShownControl
+    {
+        const juce::Component* control;
+        int look;
+    };
+    std::array<ShownControl, 6> shownControls;
+    static int lookOf (const juce::Component&) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoEngineEditor)
 };

@@ -20,20 +20,13 @@ for tool in Xvfb openbox xdotool import convert compare; do
     command -v "$tool" >/dev/null || { echo "window_test: $tool missing (run scripts/install-deps.sh)" >&2; exit 1; }
 done
 
+source "$(dirname "$0")/../support/xsession.sh"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-window.XXXXXX")
-pids=()
 
 cleanup() {
     local status=$?
-    # Newest first: the app, then openbox, then the display server.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        for _ in 1 2 3 4 5 6 7 8 9 10; do
-            kill -0 "${pids[i]}" 2>/dev/null || break
-            sleep 0.2
-        done
-        kill -9 "${pids[i]}" 2>/dev/null || true
-    done
+    stop_session
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "window_test: images kept in $work" >&2; fi
 }
 trap cleanup EXIT
@@ -46,58 +39,14 @@ for tool in xdotool import convert compare; do
     eval "$tool() { timeout 20 '$(type -P "$tool")' \"\$@\"; }"
 done
 
-# Retries a check for up to ten seconds: the window appears and paints in its
-# own time, and a timer repaints it every 33 ms.
-eventually() {
-    for _ in $(seq 1 40); do
-        "$@" && return 0
-        sleep 0.25
-    done
-    return 1
-}
-
 # The app reads and writes its settings under HOME; keep them private.
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-# A free display well away from :0, where JUCE looks when DISPLAY is unset:
-# programs running beside this test must not attach to a server that goes
-# away with it. Xvfb writes the number to the descriptor given once it
-# accepts connections, and exits if another server holds the display.
-start_xvfb() {
-    local n
-    for n in $(seq 90 190); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        rm -f "$work/display"
-        Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-        local pid=$!
-        for _ in $(seq 1 40); do
-            if grep -q '[0-9]' "$work/display" 2>/dev/null; then
-                pids+=("$pid")
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.25
-        done
-        kill "$pid" 2>/dev/null || true
-    done
-    return 1
-}
-start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-
-# JUCE installs no X error handler, and a bare Xvfb lacks the atoms a window
-# manager sets: openbox provides them, and says when it is ready.
-openbox --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
-pids+=($!)
-eventually test -f "$work/openbox-ready" || fail "openbox did not start: $(cat "$work/openbox.log")"
-
-"$app" >"$work/app.log" 2>&1 &
-pids+=($!)
-
-window=""
-find_window() { window=$(xdotool search --onlyvisible --name '^Kelvo Engine$' 2>/dev/null | head -1); [ -n "$window" ]; }
-eventually find_window || fail "no Kelvo Engine window appeared"
+# The window appears and paints in its own time: checks retry with `eventually`.
+start_x
+session_start "$work/app.log" "$app"
+eventually find_app_window || fail "no Kelvo Engine window appeared"
 
 # Keep the pointer away from the window while taking the reference picture.
 xdotool mousemove 0 0

@@ -38,7 +38,9 @@ public:
         if (! file.existsAsFile())
             throw ToolError ("cannot read " + describe (file).toStdString() + ": no such file");
 
-        reader.reset (formats.createReaderFor (file));
+        // Every registered format tries the content: the name's extension
+        // (.oga, .wave, none) decides nothing.
+        reader.reset (formats.createReaderFor (file.createInputStream()));
         if (reader == nullptr)
             throw ToolError ("cannot read " + describe (file).toStdString()
                              + ": not a WAV, AIFF, FLAC or Ogg file, or damaged");
@@ -299,6 +301,14 @@ int render (const RenderOptions& options)
         std::printf ("  plot:  %s\n", options.plot.getFullPathName().toRawUTF8());
     if (options.stateOut != juce::File())
         std::printf ("  state: %s\n", options.stateOut.getFullPathName().toRawUTF8());
+    if (analysis.outputIsDigitalSilence())
+    {
+        const auto* audition = dynamic_cast<juce::AudioParameterChoice*> (
+            processor.parameters.getParameter (ParameterLayout::IDs::audition));
+        const bool delta = audition != nullptr && audition->getCurrentChoiceName() == "Delta";
+        std::printf ("  note: the output is digital silence, every sample is zero%s\n",
+                     delta ? " (Delta plays only what the plug-in changes, and these settings change nothing)" : "");
+    }
     if (options.output.hasFileExtension ("flac") && outputMeter.peakDb() > 0.0f)
         std::printf ("  note: the output peaks above full scale and is clipped in FLAC; use .wav to keep it\n");
 

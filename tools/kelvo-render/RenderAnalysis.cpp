@@ -64,6 +64,7 @@ void RenderAnalysis::add (const juce::AudioBuffer<float>& input, const juce::Aud
             column.inMax = std::max (column.inMax, in);
             column.outMin = std::min (column.outMin, out);
             column.outMax = std::max (column.outMax, out);
+            outputHeardSomething = outputHeardSomething || out != 0.0f;
 
             const float lowIn = inLowpass.processSample (ch, in);
             const float lowOut = outLowpass.processSample (ch, out);
@@ -80,7 +81,12 @@ void RenderAnalysis::closeSlice()
 {
     const float inDb = toDb (sliceIn / (sliceLength * numChannels));
     const float outDb = toDb (sliceOut / (sliceLength * numChannels));
-    lowBandChange.push_back (inDb > silentLowBandDb ? outDb - inDb : std::numeric_limits<float>::quiet_NaN());
+    if (inDb <= silentLowBandDb)
+        lowBandChange.push_back (std::numeric_limits<float>::quiet_NaN());
+    else if (outDb <= silentLowBandDb)
+        lowBandChange.push_back (-std::numeric_limits<float>::infinity());
+    else
+        lowBandChange.push_back (outDb - inDb);
     sliceIn = sliceOut = 0.0;
     sliceFill = 0;
 }

@@ -31,7 +31,9 @@ public:
     };
 
     static constexpr double levelSliceSeconds = 0.05;
-    static constexpr float silentLowBandDb = -70.0f; // no verdict on a low band this quiet
+    // No verdict on an input low band this quiet; an output low band this
+    // quiet is silent.
+    static constexpr float silentLowBandDb = -70.0f;
 
     RenderAnalysis (double sampleRate, int numChannels, juce::int64 totalFrames, float crossoverHz, int numColumns);
 
@@ -40,8 +42,10 @@ public:
 
     const std::vector<Column>& columns() const noexcept { return overview; }
     // Output minus input low-band level per slice in dB; NaN where the input's
-    // low band is silent.
+    // low band is silent, minus infinity where only the output's is.
     const std::vector<float>& lowBandChangeDb() const noexcept { return lowBandChange; }
+    // True when every output sample so far is exactly zero.
+    bool outputIsDigitalSilence() const noexcept { return ! outputHeardSomething; }
     double durationSeconds() const noexcept { return static_cast<double> (totalFrames) / sampleRate; }
 
 private:
@@ -58,4 +62,5 @@ private:
     int sliceFill = 0;
     int sliceLength;
     std::vector<float> lowBandChange;
+    bool outputHeardSomething = false;
 };

@@ -2,11 +2,37 @@
 
 #include "FactoryPresetLibrary.h"
 
+#include <filesystem>
+
 namespace
 {
 juce::File fileFromArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+// The same file on disk, whatever the names: symbolic and hard links, "..".
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error)
+           && ! error;
+}
+
+// Nothing kelvo-render writes may replace a file it reads.
+void refuseOverwritingAnInput (const RenderOptions& options)
+{
+    const std::pair<const juce::File*, const char*> written[] = { { &options.output, "the output" },
+                                                                  { &options.plot, "the plot" },
+                                                                  { &options.stateOut, "the saved state" } };
+    const std::pair<const juce::File*, const char*> read[] = { { &options.input, "the input" },
+                                                               { &options.stateIn, "the loaded state" } };
+
+    for (const auto& [out, outName] : written)
+        for (const auto& [in, inName] : read)
+            if (*out != juce::File() && *in != juce::File() && sameFile (*out, *in))
+                throw UsageError (std::string (outName) + " '" + out->getFullPathName().toStdString() + "' is "
+                                  + inName + " file; it would be overwritten");
 }
 } // namespace
 
@@ -16,7 +42,8 @@ const char* RenderOptions::usage()
            "       kelvo-render --demo OUT [options]\n"
            "\n"
            "Runs audio through Kelvo Engine offline. IN is WAV, AIFF, FLAC or Ogg, mono or\n"
-           "stereo; OUT is .wav (32-bit float) or .flac (24-bit) at the input's sample rate.\n"
+           "stereo, whatever its name; OUT is .wav (32-bit float) or .flac (24-bit) at the\n"
+           "input's sample rate, and never the input itself.\n"
            "\n"
            "  --demo              render the built-in 8-second groove instead of IN\n"
            "  --set ID=VALUE      set a parameter in its own units, e.g. impact=60,\n"
@@ -102,5 +129,6 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
     if (! options.demo)
         options.input = fileFromArgument (positional[0]);
     options.output = fileFromArgument (positional[expected - 1]);
+    refuseOverwritingAnInput (options);
     return options;
 }

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace WaveformPlot
@@ -15,9 +16,11 @@ const juce::Colour text { 0xffb8c4ce };
 const juce::Colour inputColour { 0xff4bb8e0 };
 const juce::Colour outputColour { 0xffe0913e };
 const juce::Colour changeColour { 0xffcc5670 };
+const juce::Colour silenceColour { 0xff2c3440 }; // slices whose output low band is silent
 
 constexpr float margin = 64.0f;
 constexpr float changeRangeDb = 12.0f; // the change panel shows +-12 dB
+constexpr float captionHeight = 22.0f;
 
 juce::Font font (float size)
 {
@@ -43,7 +46,7 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::Stri
     g.drawRect (area, 1.0f);
     g.setColour (text);
     g.setFont (font (14.0f));
-    g.drawText (caption, area.withHeight (20.0f).translated (6.0f, 2.0f), juce::Justification::centredLeft);
+    g.drawText (caption, area.withHeight (captionHeight - 2.0f).translated (6.0f, 2.0f), juce::Justification::centredLeft);
 }
 
 void drawWaveform (juce::Graphics& g,
@@ -70,10 +73,29 @@ void drawWaveform (juce::Graphics& g,
     }
 }
 
+void drawSilenceNote (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& note)
+{
+    g.setColour (text);
+    g.setFont (font (16.0f));
+    g.drawText (note, area.reduced (8.0f, 0.0f).withTrimmedTop (area.getHeight() * 0.5f + 6.0f).withHeight (22.0f),
+                juce::Justification::centred);
+}
+
+// Slices where the output's low band is silent are shaded rather than drawn
+// as a change pinned at the bottom of the scale.
 void drawChange (juce::Graphics& g, juce::Rectangle<float> area, const std::vector<float>& changeDb)
 {
     auto yFor = [&] (float dB)
     { return area.getCentreY() - juce::jlimit (-1.0f, 1.0f, dB / changeRangeDb) * area.getHeight() * 0.45f; };
+    const float step = area.getWidth() / static_cast<float> (std::max<size_t> (changeDb.size(), 1));
+    const auto isSilent = [] (float dB) { return std::isinf (dB) && dB < 0.0f; };
+
+    g.setColour (silenceColour);
+    for (size_t i = 0; i < changeDb.size(); ++i)
+        if (isSilent (changeDb[i]))
+            g.fillRect (juce::Rectangle<float> (area.getX() + static_cast<float> (i) * step, area.getY() + captionHeight,
+                                                step, area.getHeight() - captionHeight - 1.0f)
+                            .getSmallestIntegerContainer());
 
     g.setFont (font (12.0f));
     for (const float dB : { -12.0f, -6.0f, 0.0f, 6.0f, 12.0f })
@@ -88,11 +110,10 @@ void drawChange (juce::Graphics& g, juce::Rectangle<float> area, const std::vect
 
     juce::Path line;
     bool penDown = false;
-    const float step = area.getWidth() / static_cast<float> (std::max<size_t> (changeDb.size(), 1));
 
     for (size_t i = 0; i < changeDb.size(); ++i)
     {
-        if (std::isnan (changeDb[i]))
+        if (std::isnan (changeDb[i]) || isSilent (changeDb[i]))
         {
             penDown = false;
             continue;
@@ -108,6 +129,14 @@ void drawChange (juce::Graphics& g, juce::Rectangle<float> area, const std::vect
 
     g.setColour (changeColour);
     g.strokePath (line, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    if (std::any_of (changeDb.begin(), changeDb.end(), isSilent))
+    {
+        g.setColour (text);
+        g.setFont (font (12.0f));
+        g.drawText ("shaded: the output's low band is silent", area.reduced (8.0f, 3.0f).withHeight (16.0f),
+                    juce::Justification::centredRight);
+    }
 }
 
 void drawTimeAxis (juce::Graphics& g, juce::Rectangle<float> plots, double seconds)
@@ -149,6 +178,8 @@ juce::Image draw (const RenderAnalysis& analysis, const juce::String& title)
     drawWaveform (g, inputArea, analysis.columns(), false, inputColour);
     drawPanel (g, outputArea, "Output");
     drawWaveform (g, outputArea, analysis.columns(), true, outputColour);
+    if (analysis.outputIsDigitalSilence())
+        drawSilenceNote (g, outputArea, "digital silence: every sample is zero");
     drawPanel (g, changeArea, "Low-band level change (output - input)");
     drawChange (g, changeArea, analysis.lowBandChangeDb());
     drawTimeAxis (g, plots, analysis.durationSeconds());

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# What the open editor costs: starts the Standalone app on a private Xvfb
+# display with openbox, waits for its window, and reports the process's CPU
+# time over 20 seconds as a percentage of one core, first with nothing
+# changing, then while xdotool drags the IMPACT knob up and down.
+#
+# A measurement to read, not a test: nothing asserts on the figures. The app
+# gets no audio device (no sound card is needed, and JACK is pointed at a
+# server name nobody runs), so the figures are the window's alone.
+#
+# usage: scripts/measure-editor-idle.sh [STANDALONE_APP]
+#        KELVO_MEASURE_SECONDS sets the length of each measurement (20).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+source "$repo/tests/support/xsession.sh"
+
+app=${1:-$build_dir/KelvoEngine_artefacts/Release/Standalone/Kelvo Engine}
+seconds=${KELVO_MEASURE_SECONDS:-20}
+
+fail() { echo "measure-editor-idle: $*" >&2; exit 1; }
+
+[ -x "$app" ] || fail "no Standalone app at '$app' (build the KelvoEngine_Standalone target)"
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool missing (run scripts/install-deps.sh)"
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-measure.XXXXXX")
+cleanup() {
+    stop_session
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# Private settings, and no audio: a JACK server of this name does not exist.
+export HOME="$work/home"
+mkdir -p "$HOME"
+export JACK_DEFAULT_SERVER="kelvo-measure-$$-none"
+export JACK_NO_START_SERVER=1
+
+start_x
+session_start "$work/app.log" "$app"
+app_pid=$session_last_pid
+
+eventually find_app_window || fail "no Kelvo Engine window appeared: $(cat "$work/app.log")"
+xdotool mousemove 0 0
+sleep 3 # the first paints and the fonts' loading are not part of the idle cost
+
+ticks_per_second=$(getconf CLK_TCK)
+
+# CPU time of every thread of the app so far, in clock ticks (user + system).
+# The name in parentheses may hold spaces: the fields are counted after it.
+cpu_ticks() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the app exited: $(cat "$work/app.log")"
+    sed 's/.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'
+}
+
+# measure LABEL: CPU time over the next `seconds` as a percentage of one core.
+measure() {
+    local before after start end
+    before=$(cpu_ticks)
+    start=$(date +%s.%N)
+    sleep "$seconds"
+    after=$(cpu_ticks)
+    end=$(date +%s.%N)
+    awk -v label="$1" -v t="$((after - before))" -v hz="$ticks_per_second" -v s="$start" -v e="$end" \
+        'BEGIN { printf "%-13s %5.1f %% of one core\n", label ":", 100 * t / hz / (e - s) }'
+}
+
+measure "idle"
+
+# The editor fills the bottom of the window's client area inside JUCE's frame;
+# the IMPACT knob's centre lies at (135, 350) in the editor.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+border=$(((WIDTH - 520) / 2))
+knob_x=$((X + border + 135))
+knob_y=$((Y + HEIGHT - 540 - border + 350))
+
+# Drags the knob up and down, a step every 30 ms, until stopped.
+drag_knob() {
+    xdotool mousemove "$knob_x" "$knob_y" mousedown 1
+    while :; do
+        xdotool mousemove "$knob_x" $((knob_y - 60))
+        sleep 0.03
+        xdotool mousemove "$knob_x" "$knob_y"
+        sleep 0.03
+    done
+}
+drag_knob >/dev/null 2>&1 &
+drag_pid=$!
+session_pids+=("$drag_pid")
+sleep 1
+measure "knob moving"
+kill "$drag_pid" 2>/dev/null || true
+wait "$drag_pid" 2>/dev/null || true
+xdotool mouseup 1 || true

@@ -1,0 +1,241 @@
+#include "EditorFixture.h"
+
+namespace
+{
+namespace IDs = ParameterLayout::IDs;
+using namespace kelvo::test;
+
+// Put in the place of the editor's image cache, it hears of every area asked
+// to repaint: the editor's own and, through the editor, its children's.
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    RepaintRecorder (const juce::Component& c, juce::RectangleList<int>& a) : component (c), areas (a) {}
+
+    void paint (juce::Graphics&) override {}
+    void releaseResources() override {}
+
+    bool invalidateAll() override
+    {
+        areas.add (component.getLocalBounds());
+        return true;
+    }
+
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+
+private:
+    const juce::Component& component;
+    juce::RectangleList<int>& areas;
+};
+
+// The editor's timer is stopped: the tests tick it themselves.
+class RepaintTest : public EditorTest
+{
+protected:
+    RepaintTest() { timer().stopTimer(); }
+
+    juce::Timer& timer() const { return dynamic_cast<juce::Timer&> (*editor); }
+
+    // The areas asked to repaint while `change` runs and the timer then ticks
+    // (once unless told otherwise).
+    juce::RectangleList<int> repaintedBy (const std::function<void()>& change, int ticks = 1) const
+    {
+        juce::RectangleList<int> areas;
+        // The editor owns the recorder until it is replaced below.
+        editor->setCachedComponentImage (std::make_unique<RepaintRecorder> (*editor, areas).release());
+        areas.clear(); // installing it repaints everything
+
+        change();
+        dispatchPendingMessages();
+        for (int i = 0; i < ticks; ++i)
+            timer().timerCallback();
+
+        editor->setCachedComponentImage (nullptr);
+        return areas;
+    }
+
+    // What a window shows after painting just the areas asked for over an
+    // earlier picture, as a window clears and repaints the dirty region.
+    juce::Image repaintedOver (const juce::Image& earlier, const juce::RectangleList<int>& areas) const
+    {
+        auto shown = earlier.createCopy();
+        for (const auto& area : areas)
+            shown.clear (area);
+
+        juce::Graphics g (shown);
+        g.reduceClipRegion (areas);
+        if (! g.isClipEmpty())
+            editor->paintEntireComponent (g, true);
+
+        return shown;
+    }
+
+    // A host automates from its own thread.
+    static void fromHostThread (const std::function<void()>& action)
+    {
+        std::thread host (action);
+        host.join();
+    }
+
+    void setFromHost (const juce::String& id, float normalised)
+    {
+        fromHostThread ([this, id, normalised] { parameter (processor, id).setValueNotifyingHost (normalised); });
+    }
+};
+
+testing::AssertionResult sameImages (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    juce::Point<int> first;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && differing++ == 0)
+                first = { x, y };
+
+    if (differing == 0)
+        return testing::AssertionSuccess();
+
+    return testing::AssertionFailure() << differing << " pixels differ, the first at (" << first.x << ", " << first.y
+                                       << "): 0x" << a.getPixelAt (first.x, first.y).toDisplayString (true) << " vs 0x"
+                                       << b.getPixelAt (first.x, first.y).toDisplayString (true);
+}
+
+TEST_F (RepaintTest, AnIdleTickRepaintsNothing)
+{
+    EXPECT_TRUE (repaintedBy ([] {}, 10).isEmpty());
+
+    // A change the window does not show: the oversampling box sits in the hidden overlay.
+    EXPECT_TRUE (repaintedBy ([this] { setFromHost (IDs::oversampling, 1.0f); }).isEmpty());
+    EXPECT_EQ (overlay().oversamplingBox.getText(), "4x");
+}
+
+// For each change a host, a loaded state or the mouse makes: the window,
+// repainting only what was asked for, shows exactly what painting it whole
+// shows, and the next tick repaints nothing.
+TEST_F (RepaintTest, AChangeRepaintsWhatShowsItOnce)
+{
+    const auto setAudition = [this] (const char* choice)
+    {
+        return [this, choice]
+        {
+            fromHostThread ([this, choice]
+                            {
+                                auto& audition = parameter (processor, IDs::audition);
+                                audition.setValueNotifyingHost (audition.getValueForText (choice));
+                            });
+        };
+    };
+    const auto setGainMatch = [this] (bool on)
+    {
+        return [this, on] { processor.engine.gainMatchEnabled.store (on); };
+    };
+    // The mouse over a button or pressing it, as the button sees it.
+    const auto setButtonState = [this] (Child index, juce::Button::ButtonState state)
+    {
+        return [this, index, state] { button (index).setState (state); };
+    };
+    const auto setKnob = [this] (const juce::String& id, float normalised)
+    {
+        return [this, id, normalised] { setFromHost (id, normalised); };
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        { "input gain", setKnob (IDs::inputGain, 0.31f) },
+        { "output gain", setKnob (IDs::outputGain, 0.83f) },
+        { "mix", setKnob (IDs::mix, 0.42f) },
+        { "impact", setKnob (IDs::impact, 0.77f) },
+        { "tone", setKnob (IDs::tone, 0.13f) },
+        { "impact frequency", setKnob (IDs::impactFreq, 0.64f) },
+        { "tone frequency", setKnob (IDs::toneFreq, 0.29f) },
+        { "focus", setKnob (IDs::focus, 0.91f) },
+        { "crossover", setKnob (IDs::range, 0.05f) },
+        { "audition tone", setAudition ("Tone") },
+        { "audition delta", setAudition ("Delta") },
+        { "audition full", setAudition ("Full") },
+        { "gain match off", setGainMatch (false) },
+        { "gain match on", setGainMatch (true) },
+        { "reset hovered", setButtonState (resetButton, juce::Button::buttonOver) },
+        { "reset pressed", setButtonState (resetButton, juce::Button::buttonDown) },
+        { "tone hovered", setButtonState (toneAuditionButton, juce::Button::buttonOver) },
+        { "mouse gone", [this]
+          {
+              button (resetButton).setState (juce::Button::buttonNormal);
+              button (toneAuditionButton).setState (juce::Button::buttonNormal);
+          } },
+    };
+
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = paint();
+
+        const auto areas = repaintedBy (c.change);
+        const auto after = paint();
+
+        EXPECT_FALSE (sameImages (before, after)) << "the change does not show";
+        EXPECT_TRUE (sameImages (repaintedOver (before, areas), after));
+        EXPECT_EQ (button (gainMatchButton).getToggleState(), processor.engine.gainMatchEnabled.load());
+
+        EXPECT_TRUE (repaintedBy ([] {}).isEmpty());
+    }
+}
+
+// A host may hand over values that are not finite. The window settles: the
+// knobs keep finite values, and after one tick the window is idle again.
+TEST_F (RepaintTest, NonFiniteValuesSettle)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+
+    const struct
+    {
+        juce::String id;
+        float value;
+    } cases[] = {
+        { IDs::focus, nan },
+        { IDs::focus, inf },
+        { IDs::inputGain, -inf },
+        { IDs::impact, nan },
+        { IDs::audition, nan },
+        { IDs::oversampling, nan },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id + " " + juce::String (c.value));
+
+        // Set on the message thread, the attachments pass the value on at once.
+        // A knob holding NaN would now keep posting messages for ever, so the
+        // knobs are checked before any message runs.
+        parameter (processor, c.id).setValueNotifyingHost (c.value);
+        for (int index = inputGainKnob; index <= rangeKnob; ++index)
+            ASSERT_TRUE (std::isfinite (knob (static_cast<Child> (index)).getValue())) << "knob " << index;
+
+        dispatchPendingMessages();
+        timer().timerCallback();
+        EXPECT_TRUE (repaintedBy ([] {}).isEmpty());
+    }
+}
+
+// A knob turning repaints the rows of itself and its read-out, not the
+// window: nothing above the knob, nothing from the frequency knob below it.
+TEST_F (RepaintTest, AKnobRepaintsItsOwnRowsOnly)
+{
+    const auto& impact = knob (impactKnob);
+    const auto rows = editor->getLocalBounds().withTop (impact.getY()).withBottom (knob (impactFreqKnob).getY());
+
+    const auto areas = repaintedBy ([this] { setFromHost (IDs::impact, 0.77f); });
+
+    EXPECT_FALSE (areas.isEmpty());
+    EXPECT_TRUE (rows.contains (areas.getBounds())) << areas.getBounds().toString() << " outside " << rows.toString();
+}
+} // namespace
