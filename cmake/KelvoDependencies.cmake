@@ -17,6 +17,27 @@ if(UNIX AND NOT APPLE)
         flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
     # JACK's headers, for the Standalone app's JACK support and its test.
     pkg_check_modules(KELVO_JACK REQUIRED IMPORTED_TARGET jack)
+elseif(WIN32 AND MINGW)
+    # The cross-build: Debian's mingw zlib, libpng and libjpeg-turbo built
+    # statically by scripts/build-windows.sh, no audio codecs (the plug-in
+    # reads no audio files), and a static runtime, so the bundle imports only
+    # system DLLs.
+    find_package(ZLIB REQUIRED)
+    find_library(KELVO_PNG_LIBRARY NAMES png16 png REQUIRED)
+    find_library(KELVO_JPEG_LIBRARY NAMES jpeg REQUIRED)
+    find_path(KELVO_IMAGE_INCLUDE_DIR png.h REQUIRED)
+    add_library(kelvo_windows_system INTERFACE)
+    target_include_directories(kelvo_windows_system INTERFACE ${KELVO_IMAGE_INCLUDE_DIR})
+    target_compile_definitions(kelvo_windows_system INTERFACE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    # GCC cannot align the stack to 32 bytes on 64-bit Windows (its bug 54412),
+    # so an AVX spill with an aligned move could fault: the assembler turns
+    # every aligned vector move into an unaligned one, which costs nothing on
+    # CPUs with AVX.
+    target_compile_options(kelvo_windows_system INTERFACE -Wa,-muse-unaligned-vector-move)
+    target_link_libraries(kelvo_windows_system INTERFACE
+        ${KELVO_PNG_LIBRARY} ${KELVO_JPEG_LIBRARY} ZLIB::ZLIB
+        kernel32 user32 gdi32 ole32 oleaut32 uuid comdlg32 advapi32 winspool shell32 dxgi
+        -static -static-libgcc -static-libstdc++)
 endif()
 
 # expat, a strict XML parser of its own: the state fuzzer judges with it which
@@ -39,6 +60,8 @@ target_compile_options(kelvo_juce_settings INTERFACE
     $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 if(TARGET PkgConfig::KELVO_SYSTEM_CODECS)
     target_link_libraries(kelvo_juce_settings INTERFACE PkgConfig::KELVO_SYSTEM_CODECS)
+elseif(TARGET kelvo_windows_system)
+    target_link_libraries(kelvo_juce_settings INTERFACE kelvo_windows_system)
 endif()
 
 # Warnings for the project's own sources. JUCE's recommended warnings are added
