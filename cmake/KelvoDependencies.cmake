@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The one place that finds JUCE and the system libraries it is built against,
 # the other system libraries the tests use, and the compile settings every
 # JUCE-based target of the project shares.

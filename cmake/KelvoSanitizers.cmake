@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Instrumented builds, for clang: a sanitizer list applied to every target the
 # project compiles (JUCE's module sources included, so reports inside the
 # framework carry their stacks), and coverage for the libFuzzer targets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One detector band: a constant-peak band-pass biquad in transposed direct

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Four floats processed as one: SSE2 on x86-64, NEON on arm64, plain arrays

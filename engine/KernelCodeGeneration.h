@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Included (not once: it holds only pragmas) by each stage kernel's unit,
 // inside its GCC push_options region, before the kernel's definition.
 //

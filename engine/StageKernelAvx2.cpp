@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stage kernel with eight bands in one AVX2 register. Only this unit is
 // compiled for AVX2, and the engine calls it only when the CPU has AVX2.
 

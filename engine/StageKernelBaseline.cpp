@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stage kernel on the baseline instruction set: SSE2 on x86-64, NEON on
 // arm64, plain C++ elsewhere or with KELVO_PORTABLE_SIMD.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rewrites BUNDLE/dsp.ttl, as JUCE's LV2 wrapper wrote it, with the
 // corrections of Lv2Description. Run after the framework's manifest helper.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the built bundles carry besides the plug-in: the licence and the
 # third-party notices in every bundle, for LV2 the corrections to the
 # description JUCE's wrapper writes, and the factory presets. Included from the top-level list: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Standalone app: the framework's application, with one addition made as
 // its window opens. Where a JACK server runs, the app plays through it unless
 // a device chosen earlier opens: on first start, and whenever the saved

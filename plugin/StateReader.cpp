@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "StateReader.h"
 
 #include "NumberText.h"

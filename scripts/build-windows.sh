@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds Kelvo Engine for 64-bit Windows with Debian's mingw-w64:
 # build-win/Kelvo Engine.vst3 (the Windows bundle layout), build-win/Kelvo
 # Engine.exe (the Standalone) and build-win/Kelvo Engine-windows-x64.zip with

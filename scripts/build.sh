@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything in Release, installs the plug-ins for this user and
 # renders the built-in demo through the plug-in.
 set -euo pipefail

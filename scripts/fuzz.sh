@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every libFuzzer target, both at once, from its committed seed corpus,
 # under ASan and UBSan. Needs the build of test-sanitizers.sh.
 #

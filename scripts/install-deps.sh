@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, with apt, what building and testing Kelvo Engine needs on Debian 12.
 # Does nothing when everything is already there.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies the built VST3 and LV2 bundles to where Linux hosts look for them:
 # ~/.vst3 and ~/.lv2, and the factory .vstpreset files to the VST3 preset
 # folder. An older copy of the same bundle or preset is replaced.

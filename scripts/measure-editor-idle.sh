@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the open editor costs: starts the Standalone app on a private Xvfb
 # display with openbox, waits for its window, and reports the process's CPU
 # time over 20 seconds as a percentage of one core, first with nothing

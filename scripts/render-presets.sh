@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the built-in demo through every factory preset and stacks what each
 # did to the low band into one picture (docs/presets.png by default): the
 # plot's title row and its low-band level panel, one preset under another.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the sanitizer and fuzz scripts: where the instrumented builds live,
 # how they are configured, and the runtime options of the sanitizers.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (the fuzz targets included, which replay their seed corpora) and with the
 # engine's portable SIMD fallback instead of SSE2/AVX2; the engine's tests

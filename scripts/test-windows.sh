@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Kelvo Engine for Windows and checks it under Wine in Xvfb: the smoke
 # host, built for Linux and for Windows from one source, first records the
 # Linux VST3's parameters, output, state and (through kelvo-snapshot) editor

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the Windows cross-build needs: Debian's mingw-w64 and Wine from apt,
 # and libpng and libjpeg-turbo built as static Windows libraries from Debian's
 # own source packages (Debian ships only zlib for mingw). The libraries go to

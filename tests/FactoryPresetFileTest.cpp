@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated factory preset files, read back by JUCE's plug-in hosting the
 // way a DAW's preset browser applies them. Nothing of the plug-in's code is
 // linked here; the table is plain data.

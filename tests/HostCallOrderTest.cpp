@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The orders in which hosts call a plug-in, through the built VST3 loaded
 // with JUCE's plug-in hosting: nothing of the plug-in's code is linked here.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the built plug-in bundles through JUCE's own plug-in hosting, as a
 // DAW would. Nothing of the plug-in's code is linked into this binary.
 

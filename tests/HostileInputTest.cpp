@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs a host or a damaged project can hand the processor that once got
 // through: saved values that read as NaN or infinity or whose exponents
 // overflow the framework's number reader, saved text that is not well-formed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built LV2 bundle's description as hosts read it, through lilv, held
 // against the plug-in's own parameters; and the step that corrects what the
 // framework writes.

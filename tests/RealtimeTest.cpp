@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio path must not allocate: this binary counts every heap allocation
 // (operator new in its plain and aligned forms, and the C allocator's malloc,
 // calloc, realloc and aligned forms, which JUCE's buffers and SIMD code use)

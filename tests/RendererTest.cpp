@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvo-render, run as a user would run it: a child process with arguments.
 
 #include "support/ProcessorFixture.h"

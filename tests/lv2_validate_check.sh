@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # lv2_validate (Debian lv2-dev, sord_validate) on the built bundle's TTL files
 # against the LV2 vocabularies Debian installs. The description JUCE 7.0.5 writes
 # keeps six errors by the framework's design, listed below with the reason;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # lv2info must find the plug-in by its URI in the built bundle and read it
 # without a single error or warning, and list every factory preset.
 set -euo pipefail

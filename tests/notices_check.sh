@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bundles as scripts/install-plugins.sh installs them (into a scratch
 # HOME) carry LICENSE and THIRD_PARTY.md, unchanged, and THIRD_PARTY.md names
 # every library the installed plug-in binaries link dynamically.

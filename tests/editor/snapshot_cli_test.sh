@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # kelvo-snapshot's command line: good requests write a 520 x 540 PNG, bad ones
 # fail with one line on stderr and no file.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The editor in a real window: starts the Standalone app on a private Xvfb
 # display with openbox, checks that the window's editor area matches
 # kelvo-snapshot's image of the same state, hovers and clicks the gear with

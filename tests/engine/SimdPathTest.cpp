@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's fast path (SIMD detector lanes, both channels side by side)
 // against its straightforward scalar path: every output sample must agree to
 // the last bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine against a plain per-sample transcription of the impact/tone
 // stage, written here from the maths with no code shared with the engine.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host's calls on one processor, scripted by the fuzzer: preparation at
 // 8 to 384 kHz with block sizes of 1 to 8192, blocks of 0 to 3 times the
 // prepared size, mono and stereo layouts, parameter changes (positions, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // setStateInformation with arbitrary bytes. The seed corpus holds saved
 // states, so mutations of valid blobs (values, IDs, tags, lengths) are
 // explored as well as noise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JACK client for the Standalone app's test: it plays a tone into every
 // input port of the app's client and listens to every output port. It exits
 // with 0 once several blocks of sound have come back through the app, with 1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Standalone app on JACK: starts a JACK server with the dummy driver under
 # a name of its own (never the default server, which the machine may run),
 # starts the app on a private X display with no saved settings, and checks

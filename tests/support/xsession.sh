@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private X session for scripts that run the Standalone app: Xvfb on a free
 # display with openbox, and every process started through it stopped again,
 # newest first, when the script exits. Sourced; the script sets `work` to a

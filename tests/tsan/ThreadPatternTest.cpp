@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's real thread pattern: an audio thread processing blocks while
 // the message thread automates every parameter, toggles the gain match,
 // saves and restores the state, and opens, paints and closes the editor.

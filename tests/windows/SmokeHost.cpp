@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvo-smoke-host PLUGIN OUT_DIR [REFERENCE_DIR [EDITOR_PNG]]
 //
 // Loads a built Kelvo Engine VST3 through JUCE's own hosting, as a DAW would,

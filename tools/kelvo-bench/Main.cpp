@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvo-bench: the cost of processBlock on the real processor, and a soak run.
 //
 //   kelvo-bench [--benchmark_filter=...] [other Google Benchmark flags]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // processBlock of the real processor at 48 kHz in stereo: three settings at

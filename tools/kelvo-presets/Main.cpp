@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvo-presets: writes the factory presets in the plug-in formats' own files,
 // at build time. --lv2 BUNDLE adds presets.ttl to a built LV2 bundle and lists
 // it in the manifest; --vst3 FOLDER writes one NAME.vstpreset per preset;

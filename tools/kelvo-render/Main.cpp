@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvo-render: runs audio files (or the built-in demo) offline through the
 // real Kelvo Engine processor, in host-sized blocks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay]
 //
 // Paints the plug-in's editor at its fixed size into a PNG, with the given
