@@ -42,8 +42,9 @@ elseif(WIN32 AND MINGW)
 endif()
 
 # expat, a strict XML parser of its own: the state fuzzer judges with it which
-# blobs are well-formed XML. The plug-in itself does not use it.
-find_package(EXPAT REQUIRED)
+# blobs are well-formed XML. The plug-in itself does not use it, so a build
+# without the fuzzers (the Windows one) does without.
+find_package(EXPAT)
 
 # Settings for every target that compiles JUCE modules.
 add_library(kelvo_juce_settings INTERFACE)
