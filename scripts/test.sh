@@ -10,6 +10,9 @@ cmake --build "$build_dir" -j "$jobs"
 cd "$build_dir"
 ctest --output-on-failure -j "$jobs"
 
+# The Windows build, cross-built and checked under Wine against this one.
+"$repo/scripts/test-windows.sh"
+
 # The same suite under the sanitizers, then the fuzz targets for a minute each.
 "$repo/scripts/test-sanitizers.sh"
 "$repo/scripts/fuzz.sh"

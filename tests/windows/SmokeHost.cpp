@@ -32,6 +32,11 @@ constexpr int pixelTolerance = 24;
 // text, drawn without DirectWrite under mingw, may be placed a pixel apart.
 constexpr double differingPixelShare = 0.05;
 
+#if JUCE_WINDOWS
+constexpr int captureIntervalMs = 250;
+constexpr int maxCaptureAttempts = 40;
+#endif
+
 const juce::String expectedName = "Kelvo Engine";
 const juce::String expectedVendor = "Quorvel Audio";
 
@@ -191,6 +196,20 @@ juce::Image captureWindow (juce::Component& window, juce::Rectangle<int> area)
     return image;
 }
 
+int countDifferingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (std::abs (p.getRed() - q.getRed()) > pixelTolerance || std::abs (p.getGreen() - q.getGreen()) > pixelTolerance
+                || std::abs (p.getBlue() - q.getBlue()) > pixelTolerance)
+                ++count;
+        }
+    return count;
+}
+
 juce::Image editorPicture (juce::AudioPluginInstance& instance)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
@@ -205,27 +224,23 @@ juce::Image editorPicture (juce::AudioPluginInstance& instance)
     window.addToDesktop (0);
     window.setVisible (true);
 
-    // Let the plug-in's view open and paint.
-    for (int i = 0; i < 30; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    // Let the plug-in's view open and paint: the picture is taken once two
+    // captures a little apart agree and show more than one colour, or after
+    // ten seconds on a slow machine.
+    juce::Image picture;
+    for (int attempt = 0; attempt < maxCaptureAttempts; ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (captureIntervalMs);
+        auto next = captureWindow (window, editor->getBoundsInParent());
+        const bool settled = picture.isValid() && countDifferingPixels (picture, next) == 0
+                          && next.getPixelAt (0, 0) != next.getPixelAt (next.getWidth() / 2, next.getHeight() / 2);
+        picture = next;
+        if (settled)
+            break;
+    }
 
-    const auto picture = captureWindow (window, editor->getBoundsInParent());
     window.clearContentComponent();
     return picture;
-}
-
-int countDifferingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            if (std::abs (p.getRed() - q.getRed()) > pixelTolerance || std::abs (p.getGreen() - q.getGreen()) > pixelTolerance
-                || std::abs (p.getBlue() - q.getBlue()) > pixelTolerance)
-                ++count;
-        }
-    return count;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -308,12 +323,12 @@ int run (const juce::StringArray& args)
 
     if (reference != juce::File())
     {
-        const auto expected = juce::StringArray::fromLines (reference.getChildFile ("parameters.txt").loadFileAsString());
-        const auto actual = juce::StringArray::fromLines (parameters);
+        const auto linuxLines = juce::StringArray::fromLines (reference.getChildFile ("parameters.txt").loadFileAsString());
+        const auto lines = juce::StringArray::fromLines (parameters);
         juce::String firstDifference;
-        for (int i = 0; i < juce::jmax (expected.size(), actual.size()) && firstDifference.isEmpty(); ++i)
-            if (expected[i] != actual[i])
-                firstDifference = ": '" + actual[i] + "' where Linux has '" + expected[i] + "'";
+        for (int i = 0; i < juce::jmax (linuxLines.size(), lines.size()) && firstDifference.isEmpty(); ++i)
+            if (linuxLines[i] != lines[i])
+                firstDifference = ": '" + lines[i] + "' where Linux has '" + linuxLines[i] + "'";
         checks.check (firstDifference.isEmpty(), "parameters and their texts as on Linux" + firstDifference);
 
         juce::MemoryBlock referenceState;
