@@ -27,13 +27,19 @@ apt_install() {
 # The source packages come from the same archive as the binary ones: a copy of
 # the system's Debian source list with source packages switched on.
 enable_source_packages() {
-    local list=/etc/apt/sources.list.d/debian.sources
-    local sources=/etc/apt/sources.list.d/kelvo-engine-sources.sources
-    [ -f "$sources" ] && return 0
-    [ -f "$list" ] || { echo "windows-deps: no $list to take the source archive from" >&2; exit 1; }
+    local dir=/etc/apt/sources.list.d
+    local ours=$dir/kelvo-engine-sources
+    { [ -f "$ours.sources" ] || [ -f "$ours.list" ]; } && return 0
     local sudo_cmd=()
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    sed 's/^Types: deb$/Types: deb-src/' "$list" | "${sudo_cmd[@]}" tee "$sources" > /dev/null
+    if [ -f "$dir/debian.sources" ]; then
+        sed 's/^Types: deb$/Types: deb-src/' "$dir/debian.sources" | "${sudo_cmd[@]}" tee "$ours.sources" > /dev/null
+    elif grep -qs '^deb ' /etc/apt/sources.list; then
+        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | "${sudo_cmd[@]}" tee "$ours.list" > /dev/null
+    else
+        echo "windows-deps: found no Debian source list to take the source archive from" >&2
+        exit 1
+    fi
     "${sudo_cmd[@]}" apt-get update -qq
 }
 
