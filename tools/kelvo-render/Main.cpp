@@ -172,8 +172,8 @@ void loadState (KelvoEngineProcessor& processor, const juce::File& file)
 
 void configure (KelvoEngineProcessor& processor, const RenderOptions& options)
 {
-    if (options.preset.isNotEmpty())
-        FactoryPresetLibrary::apply (*FactoryPresetLibrary::find (options.preset), processor);
+    if (options.preset != nullptr)
+        FactoryPresetLibrary::apply (*options.preset, processor);
 
     if (options.stateIn != juce::File())
         loadState (processor, options.stateIn);

@@ -82,11 +82,10 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
         else if (arg == "--preset")
         {
             const auto name = value();
-            const auto* preset = FactoryPresetLibrary::find (name);
-            if (preset == nullptr)
+            options.preset = FactoryPresetLibrary::find (name);
+            if (options.preset == nullptr)
                 throw UsageError ("unknown preset '" + name.toStdString() + "' (valid: "
                                   + FactoryPresetLibrary::names().joinIntoString (", ").toStdString() + ")");
-            options.preset = preset->name;
         }
         else if (arg == "--demo")
             options.demo = true;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "FactoryPresets.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -23,7 +25,7 @@ struct RenderOptions
     bool demo = false;
     juce::File input;
     juce::File output;
-    juce::String preset;           // a factory preset's name, as the table spells it
+    const FactoryPresets::Preset* preset = nullptr; // the factory preset to start from
     juce::StringArray assignments; // ID=VALUE, checked against the plug-in later
     juce::File stateIn;
     juce::File stateOut;
