@@ -11,6 +11,9 @@
 #
 # usage: scripts/measure-editor-idle.sh [STANDALONE_APP]
 #        KELVO_MEASURE_SECONDS sets the length of each measurement (20).
+#        KELVO_MEASURE_DISPLAY=:N measures on that X display and its window
+#        manager instead, for example a desktop whose monitor reports its
+#        refresh rate (Xvfb reports none, so JUCE assumes 100 Hz).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 source "$repo/tests/support/xsession.sh"
@@ -22,6 +25,7 @@ fail() { echo "measure-editor-idle: $*" >&2; exit 1; }
 
 [ -x "$app" ] || fail "no Standalone app at '$app' (build the KelvoEngine_Standalone target)"
 for tool in Xvfb openbox xdotool; do
+    [ -n "${KELVO_MEASURE_DISPLAY:-}" ] && [ "$tool" != xdotool ] && continue
     command -v "$tool" >/dev/null || fail "$tool missing (run scripts/install-deps.sh)"
 done
 
@@ -33,13 +37,22 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
+# A desktop's X server may only let in who shows the cookie in ~/.Xauthority.
+if [ -n "${KELVO_MEASURE_DISPLAY:-}" ] && [ -z "${XAUTHORITY:-}" ] && [ -f "$HOME/.Xauthority" ]; then
+    export XAUTHORITY="$HOME/.Xauthority"
+fi
+
 # Private settings, and no audio: a JACK server of this name does not exist.
 export HOME="$work/home"
 mkdir -p "$HOME"
 export JACK_DEFAULT_SERVER="kelvo-measure-$$-none"
 export JACK_NO_START_SERVER=1
 
-start_x
+if [ -n "${KELVO_MEASURE_DISPLAY:-}" ]; then
+    export DISPLAY=$KELVO_MEASURE_DISPLAY
+else
+    start_x
+fi
 session_start "$work/app.log" "$app"
 app_pid=$session_last_pid
 
