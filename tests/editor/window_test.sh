@@ -23,15 +23,7 @@ done
 
 source "$(dirname "$0")/../support/xsession.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-window.XXXXXX")
-
-cleanup() {
-    local status=$?
-    stop_session
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "window_test: images kept in $work" >&2; fi
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+session_scratch window_test
 
 fail() { echo "window_test: $*" >&2; exit 1; }
 

@@ -22,14 +22,7 @@ for tool in jackd jack_lsp Xvfb openbox xdotool; do
     command -v "$tool" >/dev/null || fail "$tool missing (run scripts/install-deps.sh)"
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-jack.XXXXXX")
-cleanup() {
-    local status=$?
-    stop_session
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "standalone_jack_test: logs kept in $work" >&2; fi
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+session_scratch standalone_jack_test
 
 # Every JACK client below, the app's included, finds this server by its name;
 # none may start a server of its own.

@@ -2,9 +2,26 @@
 # A private X session for scripts that run the Standalone app: Xvfb on a free
 # display with openbox, and every process started through it stopped again,
 # newest first, when the script exits. Sourced; the script sets `work` to a
-# scratch directory and defines `fail MESSAGE...` before calling these.
+# scratch directory (or calls session_scratch) and defines `fail MESSAGE...`
+# before calling these.
 
 session_pids=()
+
+# session_scratch NAME: a scratch directory in `work`, removed when the script
+# succeeds and kept, with a line saying where, when it fails; the session is
+# stopped either way, also on an interrupt.
+session_scratch() {
+    session_name=$1
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+    trap session_finish EXIT
+    trap 'exit 1' INT TERM
+}
+
+session_finish() {
+    local status=$?
+    stop_session
+    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "$session_name: files kept in $work" >&2; fi
+}
 
 # stop_session: stops what start_* and session_start began, newest first.
 stop_session() {
