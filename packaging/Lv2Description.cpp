@@ -69,20 +69,62 @@ std::string placeScalePoints (const std::string& statement)
     return result;
 }
 
+// A bracketed block of the plug-in's statement, such as "\tdoap:maintainer [ ... ] ;\n",
+// cut out of it and returned; empty when there is none.
+std::string cutBlock (std::string& statement, const std::string& predicate)
+{
+    const auto start = statement.find ("\t" + predicate + " [\n");
+    if (start == std::string::npos)
+        return {};
+
+    const std::string closing = "\n\t] ;\n";
+    const auto end = statement.find (closing, start);
+    if (end == std::string::npos)
+        throw UnexpectedText ("the plug-in's " + predicate + " block does not close");
+
+    const auto block = statement.substr (start, end + closing.size() - start);
+    statement.erase (start, block.size());
+    return block;
+}
+
+// The plug-in's maintainer and release belong to a doap:Project; the plug-in
+// names that project with lv2:project instead of being typed a project
+// itself, which hosts would read as its class.
+std::string moveProjectOut (std::string& plugin, const std::string& licenseIri)
+{
+    if (plugin.find ("\tlv2:project ") != std::string::npos)
+        return {};
+
+    const auto nameStart = plugin.find ("\tdoap:name ");
+    if (plugin.rfind ("<", 0) != 0 || nameStart == std::string::npos)
+        throw UnexpectedText ("the plug-in has no subject or no doap:name");
+
+    const auto pluginIri = plugin.substr (1, plugin.find ('>') - 1);
+    const auto projectIri = pluginIri + "#project";
+    const auto nameLine = plugin.substr (nameStart, plugin.find ('\n', nameStart) + 1 - nameStart);
+
+    auto maintainer = cutBlock (plugin, "doap:maintainer");
+    auto release = cutBlock (plugin, "doap:release");
+    if (maintainer.find ("foaf:mbox <") == std::string::npos)
+        throw UnexpectedText ("the plug-in's maintainer has no foaf:mbox");
+
+    plugin.insert (plugin.find ('\n', plugin.find ("\tdoap:name ")) + 1, "\tlv2:project <" + projectIri + "> ;\n");
+
+    std::string project = "<" + projectIri + ">\n\ta doap:Project ;\n" + nameLine + "\tdoap:license <" + licenseIri + "> ;\n"
+                          + maintainer + release;
+    project.replace (project.size() - 3, 3, " .\n");
+    return project;
+}
+
 std::string correctPlugin (std::string statement, const std::string& licenseIri)
 {
     static const std::regex mbox (R"(foaf:mbox <(?!mailto:)([^>]*)>)");
-    if (statement.find ("foaf:mbox <") == std::string::npos)
-        throw UnexpectedText ("the plug-in's maintainer has no foaf:mbox");
     statement = std::regex_replace (statement, mbox, "foaf:mbox <mailto:$1>");
 
-    if (statement.find ("doap:Project") == std::string::npos)
-    {
-        const auto type = statement.find ("\ta lv2:Plugin ;");
-        if (type == std::string::npos)
-            throw UnexpectedText ("the plug-in has no 'a lv2:Plugin ;' line");
-        statement.insert (type + std::string ("\ta lv2:Plugin").size(), " , doap:Project");
-    }
+    static const std::string type = "\ta lv2:Plugin";
+    const auto typeStart = statement.find (type);
+    if (statement.find ("lv2:DynamicsPlugin") == std::string::npos)
+        statement.insert (typeStart + type.size(), " , lv2:DynamicsPlugin");
 
     if (statement.find ("doap:license") == std::string::npos)
     {
@@ -92,12 +134,18 @@ std::string correctPlugin (std::string statement, const std::string& licenseIri)
         statement.insert (statement.find ('\n', name) + 1, "\tdoap:license <" + licenseIri + "> ;\n");
     }
 
-    return statement;
+    const auto project = moveProjectOut (statement, licenseIri);
+    if (project.empty())
+        return statement;
+
+    // The project's statement follows the plug-in's, a blank line between.
+    const bool last = statement.size() < 2 || statement.compare (statement.size() - 2, 2, "\n\n") != 0;
+    return last ? statement + "\n" + project : statement + project + "\n";
 }
 
 bool isPluginStatement (const std::string& statement)
 {
-    return statement.find ("\ta lv2:Plugin") != std::string::npos && statement.find ("doap:maintainer") != std::string::npos;
+    return statement.find ("\ta lv2:Plugin") != std::string::npos;
 }
 } // namespace
 
@@ -120,6 +168,15 @@ std::string correct (const std::string& dspTtl, const std::string& licenseIri)
 
     if (plugins != 1)
         throw UnexpectedText ("expected one plug-in in the description, found " + std::to_string (plugins));
+    return result;
+}
+
+std::string withoutProgramPresets (const std::string& manifestTtl)
+{
+    std::string result;
+    for (const auto& statement : splitStatements (manifestTtl))
+        if (statement.find ("a pset:Preset") == std::string::npos || statement.find (":Program>") == std::string::npos)
+            result += statement;
     return result;
 }
 } // namespace Lv2Description

@@ -3,6 +3,7 @@
 // against the plug-in's own parameters; and the step that corrects what the
 // framework writes.
 
+#include "FactoryPresets.h"
 #include "KelvoEngineProcessor.h"
 #include "Lv2Description.h"
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace
@@ -31,14 +33,17 @@ struct NodesDeleter
 };
 using Node = std::unique_ptr<LilvNode, NodeDeleter>;
 
-// The bundle loaded into a world of its own, as a host finds it.
+// The bundle found as a host finds it: beside the system's LV2 vocabularies,
+// whose classes and labels hosts show.
 class Description : public testing::Test
 {
 protected:
     Description()
     {
-        const Node bundle (lilv_new_file_uri (world.get(), nullptr, KELVO_LV2_BUNDLE "/"));
-        lilv_world_load_bundle (world.get(), bundle.get());
+        const auto path = juce::File (KELVO_LV2_BUNDLE).getParentDirectory().getFullPathName() + ":/usr/lib/lv2";
+        const Node lv2Path (lilv_new_string (world.get(), path.toRawUTF8()));
+        lilv_world_set_option (world.get(), LILV_OPTION_LV2_PATH, lv2Path.get());
+        lilv_world_load_all (world.get());
         plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world.get()), pluginUri.get());
         if (plugin != nullptr)
             lilv_world_load_resource (world.get(), pluginUri.get());
@@ -118,16 +123,48 @@ TEST_F (Description, LabelsSitAtTheValuesTheyName)
                (std::map<float, std::string> { { 0.0f, "Full" }, { 1.0f, "Impact" }, { 2.0f, "Tone" }, { 3.0f, "Delta" } }));
 }
 
-TEST_F (Description, NamesTheMakersAddressAndTheLicence)
+// What a host lists about the plug-in, each read the way lilv-based hosts
+// (Ardour, Carla, jalv) read it.
+TEST_F (Description, HostsReadTheClassTheMakerAndTheLicence)
 {
     ASSERT_NE (plugin, nullptr);
+    const auto* pluginClass = lilv_plugin_get_class (plugin);
+    const Node author (lilv_plugin_get_author_name (plugin));
     const Node email (lilv_plugin_get_author_email (plugin));
-    ASSERT_NE (email, nullptr);
-    EXPECT_STREQ (lilv_node_as_uri (email.get()), "mailto:" KELVO_COMPANY_EMAIL);
-
     const auto license = get (pluginUri.get(), "http://usefulinc.com/ns/doap#license");
-    ASSERT_NE (license, nullptr);
-    EXPECT_STREQ (lilv_node_as_uri (license.get()), KELVO_LICENSE_IRI);
+
+    const auto text = [] (const LilvNode* node) { return node == nullptr ? std::string ("(none)") : std::string (lilv_node_as_string (node)); };
+    const std::pair<std::string, std::string> rows[] = {
+        { text (lilv_plugin_class_get_uri (pluginClass)), lv2Core + "DynamicsPlugin" },
+        { text (lilv_plugin_class_get_label (pluginClass)), "Dynamics Plugin" },
+        { text (author.get()), "Quorvel Audio" },
+        { text (email.get()), "mailto:" KELVO_COMPANY_EMAIL },
+        { text (license.get()), KELVO_LICENSE_IRI },
+    };
+    for (const auto& [read, expected] : rows)
+        EXPECT_EQ (read, expected);
+}
+
+// The factory presets and nothing else: no preset that changes no value.
+TEST_F (Description, ListsTheFactoryPresetsOnly)
+{
+    ASSERT_NE (plugin, nullptr);
+    const std::unique_ptr<LilvNodes, NodesDeleter> presets (
+        lilv_plugin_get_related (plugin, uri ("http://lv2plug.in/ns/ext/presets#Preset").get()));
+
+    std::multiset<std::string> labels;
+    LILV_FOREACH (nodes, i, presets.get())
+    {
+        const auto* preset = lilv_nodes_get (presets.get(), i);
+        lilv_world_load_resource (world.get(), preset);
+        const auto label = get (preset, rdfs + "label");
+        labels.insert (label == nullptr ? "(no label)" : lilv_node_as_string (label.get()));
+    }
+
+    std::multiset<std::string> expected;
+    for (const auto& preset : FactoryPresets::all)
+        expected.insert (preset.name);
+    EXPECT_EQ (labels, expected);
 }
 
 TEST (Lv2DescriptionStep, ChangesNothingTheSecondTime)
@@ -153,14 +190,35 @@ TEST (Lv2DescriptionStep, PlacesLabelsInTheParametersRangeAndRefusesStrangeText)
     const std::string plugin = "<https://example.com/p>\n"
                                "\ta lv2:Plugin ;\n"
                                "\tdoap:name \"P\" ;\n"
-                               "\tdoap:maintainer [\n\t\tfoaf:mbox <me@example.com> ;\n\t] .\n";
+                               "\tdoap:maintainer [\n\t\tfoaf:mbox <me@example.com> ;\n\t] ;\n"
+                               "\tlv2:port [\n\t\tlv2:index 0 ;\n\t] .\n";
 
     const auto corrected = Lv2Description::correct (parameter + plugin, "http://spdx.org/licenses/MIT");
-    for (const char* expected : { "rdf:value -2 ;", "rdf:value 1 ;", "rdf:value 4 ;", "foaf:mbox <mailto:me@example.com>",
-                                  "a lv2:Plugin , doap:Project ;", "doap:license <http://spdx.org/licenses/MIT> ;" })
+    for (const char* expected : { "rdf:value -2 ;", "rdf:value 1 ;", "rdf:value 4 ;",
+                                  "<https://example.com/p>\n\ta lv2:Plugin , lv2:DynamicsPlugin ;\n\tdoap:name \"P\" ;\n"
+                                  "\tlv2:project <https://example.com/p#project> ;\n"
+                                  "\tdoap:license <http://spdx.org/licenses/MIT> ;\n",
+                                  "<https://example.com/p#project>\n\ta doap:Project ;\n\tdoap:name \"P\" ;\n"
+                                  "\tdoap:license <http://spdx.org/licenses/MIT> ;\n"
+                                  "\tdoap:maintainer [\n\t\tfoaf:mbox <mailto:me@example.com> ;\n\t] .\n" })
         EXPECT_NE (corrected.find (expected), std::string::npos) << expected << "\n" << corrected;
+    EXPECT_EQ (Lv2Description::correct (corrected, "http://spdx.org/licenses/MIT"), corrected);
 
-    const std::string noAddress = "<https://example.com/p>\n\ta lv2:Plugin ;\n\tdoap:name \"P\" ;\n\tdoap:maintainer [\n\t] .\n";
+    const std::string noAddress = "<https://example.com/p>\n\ta lv2:Plugin ;\n\tdoap:name \"P\" ;\n\tdoap:maintainer [\n\t] ;\n"
+                                  "\tlv2:port [\n\t] .\n";
     EXPECT_THROW (Lv2Description::correct (parameter + noAddress, "x"), Lv2Description::UnexpectedText);
     EXPECT_THROW (Lv2Description::correct (parameter, "x"), Lv2Description::UnexpectedText) << "no plug-in";
+}
+
+// The framework lists a preset for its single program; it selects program 0
+// and sets no value. Everything else in the manifest stays as written.
+TEST (Lv2DescriptionStep, DropsTheProgramPresetFromTheManifest)
+{
+    const std::string plugin = "<https://example.com/p>\n\ta lv2:Plugin ;\n\trdfs:seeAlso <dsp.ttl> .\n\n";
+    const std::string program = "<https://example.com/p:preset1>\n\ta pset:Preset ;\n\trdfs:label \"Default\" ;\n"
+                                "\tstate:state [ <https://example.com/p:Program> \"0\"^^xsd:int ; ] .\n\n";
+    const std::string factory = "<https://example.com/p/presets/a>\n\ta pset:Preset ;\n\trdfs:label \"A\" .\n";
+
+    EXPECT_EQ (Lv2Description::withoutProgramPresets (plugin + program + factory), plugin + factory);
+    EXPECT_EQ (Lv2Description::withoutProgramPresets (plugin + factory), plugin + factory);
 }

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # lv2_validate (Debian lv2-dev, sord_validate) on the built bundle's TTL files
 # against the LV2 vocabularies Debian installs. The description JUCE 7.0.5 writes
-# keeps six errors by the framework's design, listed below with the reason;
+# keeps four errors by the framework's design, listed below with the reason;
 # any other error fails.
 set -euo pipefail
 bundle=$1
@@ -31,15 +31,11 @@ lv2=http://lv2plug.in/ns/lv2core#
 # - dsp.ttl: choices are lv2:Parameter properties (patch:writable) marked
 #   lv2:enumeration with lv2:portProperty, a port predicate: LV2 has no way
 #   to mark a parameter as a list of choices.
-# - manifest.ttl: the factory preset's state is the wrapper's own program
-#   property, which no vocabulary defines and which has no label.
 expected=$(sort <<EOF2
 Object not in range <${lv2}ExtensionData> | $plugin:UI | ${lv2}extensionData | http://lv2plug.in/ns/extensions/ui#noUserResize
 Object not in range <${lv2}Feature> | $plugin:UI | ${lv2}optionalFeature | http://lv2plug.in/ns/ext/options#interface
 Subject not in domain <${lv2}Port> | $plugin:audition | ${lv2}portProperty | ${lv2}enumeration
 Subject not in domain <${lv2}Port> | $plugin:oversampling | ${lv2}portProperty | ${lv2}enumeration
-Use of undefined property | _ | $plugin:Program | 0
-Property <$plugin:Program> has no label | _ | $plugin:Program | 0
 EOF2
 )
 
@@ -48,4 +44,4 @@ if [ "$found" != "$expected" ]; then
     diff <(echo "$expected") <(echo "$found") >&2 || true
     exit 1
 fi
-echo "lv2_validate: only the framework's six known errors"
+echo "lv2_validate: only the framework's four known errors"
