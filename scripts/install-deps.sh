@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs, with apt, what building and testing Kelvo Engine needs on Debian 12.
+# Installs, with apt, what building Kelvo Engine and its tests needs on Debian 12,
+# and with --tests also what running the tests needs.
 # Does nothing when everything is already there.
 set -euo pipefail
 
@@ -16,6 +17,11 @@ packages=(
     libjack-jackd2-dev jackd2             # JACK in the Standalone app, and a server to test it
     libexpat1-dev                         # the state fuzzer's XML judge
 )
+# Only running the tests needs these: --tests adds them.
+test_packages=(
+    ardour                                # the LV2 in a real DAW, driven headless
+)
+[ "${1:-}" = --tests ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

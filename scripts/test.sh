@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-"$repo/scripts/install-deps.sh"
+"$repo/scripts/install-deps.sh" --tests
 configure
 cmake --build "$build_dir" -j "$jobs"
 cd "$build_dir"
