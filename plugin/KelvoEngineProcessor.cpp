@@ -10,9 +10,6 @@ namespace
 {
 constexpr int maxChannels = KelvoProcessor::maxChannels;
 
-constexpr float levelSeconds = 0.02f;     // gains, mix, impact, tone, focus
-constexpr float frequencySeconds = 0.05f; // crossover, impact and tone frequency
-
 constexpr float gainThresholdDb = 0.01f;  // closer to 0 dB is left alone
 constexpr float silenceDb = -100.0f;
 
@@ -41,13 +38,6 @@ void applyLevel (juce::AudioBuffer<float>& buffer, int numChannels, int numSampl
     applied = gain;
 }
 
-// The smoother's value for this block, moved towards the parameter's latest.
-float advance (ParamSmoother& smoother, FiniteParameter& raw, int numSamples, SmoothingPower& power) noexcept
-{
-    smoother.target = raw.load();
-    smoother.advance (numSamples, power);
-    return smoother.current;
-}
 } // namespace
 
 KelvoEngineProcessor::KelvoEngineProcessor()
@@ -56,16 +46,7 @@ KelvoEngineProcessor::KelvoEngineProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Parameters", ParameterLayout::createParameterLayout()),
       presetManager (parameters),
-      rawInputGain (parameters, ParameterLayout::IDs::inputGain),
-      rawOutputGain (parameters, ParameterLayout::IDs::outputGain),
-      rawMix (parameters, ParameterLayout::IDs::mix),
-      rawImpact (parameters, ParameterLayout::IDs::impact),
-      rawTone (parameters, ParameterLayout::IDs::tone),
-      rawFocus (parameters, ParameterLayout::IDs::focus),
-      rawRange (parameters, ParameterLayout::IDs::range),
-      rawImpactFreq (parameters, ParameterLayout::IDs::impactFreq),
-      rawToneFreq (parameters, ParameterLayout::IDs::toneFreq),
-      rawAudition (parameters, ParameterLayout::IDs::audition)
+      values (makeBlockValues (parameters, std::make_index_sequence<ParameterLayout::numParameters>()))
 {
 }
 
@@ -80,9 +61,9 @@ const juce::String KelvoEngineProcessor::getName() const
 void KelvoEngineProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     prepareSmoothers (sampleRate);
-    inputGainApplied = levelGain (inputGainSmoother.current);
-    outputGainApplied = levelGain (outputGainSmoother.current);
-    wetApplied = mixSmoother.current / 100.0f;
+    inputGainApplied = levelGain (valueOf (Parameter::inputGain).smoother.current);
+    outputGainApplied = levelGain (valueOf (Parameter::outputGain).smoother.current);
+    wetApplied = valueOf (Parameter::mix).smoother.current / 100.0f;
 
     dryBuffer.setSize (getTotalNumInputChannels(), samplesPerBlock);
     engine.prepare (sampleRate, samplesPerBlock);
@@ -90,28 +71,21 @@ void KelvoEngineProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
 void KelvoEngineProcessor::prepareSmoothers (double sampleRate)
 {
-    const struct
+    for (const auto& spec : ParameterLayout::specs)
     {
-        ParamSmoother& smoother;
-        FiniteParameter& raw;
-        float seconds;
-    } table[] = {
-        { inputGainSmoother, rawInputGain, levelSeconds },
-        { outputGainSmoother, rawOutputGain, levelSeconds },
-        { mixSmoother, rawMix, levelSeconds },
-        { impactSmoother, rawImpact, levelSeconds },
-        { toneSmoother, rawTone, levelSeconds },
-        { focusSmoother, rawFocus, levelSeconds },
-        { rangeSmoother, rawRange, frequencySeconds },
-        { impactFreqSmoother, rawImpactFreq, frequencySeconds },
-        { toneFreqSmoother, rawToneFreq, frequencySeconds },
-    };
-
-    for (const auto& entry : table)
-    {
-        const float coefficient = sampleRate > 0.0 ? onePoleCoefficient (sampleRate, entry.seconds) : 0.0f;
-        entry.smoother.prepare (coefficient, entry.raw.load());
+        auto& value = valueOf (spec.parameter);
+        const bool glides = spec.smoothingSeconds > 0.0f && sampleRate > 0.0;
+        value.smoother.prepare (glides ? onePoleCoefficient (sampleRate, spec.smoothingSeconds) : 0.0f, value.raw.load());
     }
+}
+
+// The smoother's value for this block, moved towards the parameter's latest.
+float KelvoEngineProcessor::advance (Parameter p, int numSamples) noexcept
+{
+    auto& value = valueOf (p);
+    value.smoother.target = value.raw.load();
+    value.smoother.advance (numSamples, value.power);
+    return value.smoother.current;
 }
 
 void KelvoEngineProcessor::releaseResources() {}
@@ -136,9 +110,9 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // next one ramps from what was last heard.
     const bool hasAudio = numChannels > 0 && numSamples > 0;
 
-    const float inputDb = advance (inputGainSmoother, rawInputGain, numSamples, levelPower);
-    const float outputDb = advance (outputGainSmoother, rawOutputGain, numSamples, levelPower);
-    const float mixPercent = advance (mixSmoother, rawMix, numSamples, levelPower);
+    const float inputDb = advance (Parameter::inputGain, numSamples);
+    const float outputDb = advance (Parameter::outputGain, numSamples);
+    const float mixPercent = advance (Parameter::mix, numSamples);
 
     if (hasAudio)
         applyLevel (buffer, numChannels, numSamples, inputGainApplied, levelGain (inputDb));
@@ -150,13 +124,14 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     inputLevel = numChannels > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
 
     KelvoProcessor::BlockParameters block {};
-    block.impact = advance (impactSmoother, rawImpact, numSamples, levelPower);
-    block.tone = advance (toneSmoother, rawTone, numSamples, levelPower);
-    block.focus = advance (focusSmoother, rawFocus, numSamples, levelPower);
-    block.range = advance (rangeSmoother, rawRange, numSamples, frequencyPower);
-    block.audition = static_cast<int> (rawAudition.load());
-    block.impactFreq = advance (impactFreqSmoother, rawImpactFreq, numSamples, frequencyPower);
-    block.toneFreq = advance (toneFreqSmoother, rawToneFreq, numSamples, frequencyPower);
+    block.impact = advance (Parameter::impact, numSamples);
+    block.tone = advance (Parameter::tone, numSamples);
+    block.focus = advance (Parameter::focus, numSamples);
+    block.range = advance (Parameter::range, numSamples);
+    block.audition = static_cast<int> (valueOf (Parameter::audition).raw.load());
+    block.impactFreq = advance (Parameter::impactFreq, numSamples);
+    block.toneFreq = advance (Parameter::toneFreq, numSamples);
+    block.gainMatch = gainMatch.isOn();
     engine.setBlockParameters (block);
 
     // The engine skips its stage in a neutral block by itself, but still
@@ -248,7 +223,7 @@ void KelvoEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
         // The switch moves the level by up to 6 dB, so a project has to
         // recall it; only "off" is written, which leaves a state saved with
         // it on exactly as it always was.
-        if (! engine.gainMatchEnabled.load (std::memory_order_relaxed))
+        if (! gainMatch.isOn())
             xml->setAttribute (gainMatchAttribute, "0");
 
         copyXmlToBinary (*xml, destData);
@@ -269,11 +244,11 @@ bool KelvoEngineProcessor::loadState (const void* data, int sizeInBytes)
 
     // Any state that does not say "off", older ones included, turns the
     // switch on. The attribute belongs to the switch, not to the tree.
-    const bool gainMatch = xml->getStringAttribute (gainMatchAttribute) != "0";
+    const bool on = xml->getStringAttribute (gainMatchAttribute) != "0";
     xml->removeAttribute (gainMatchAttribute);
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
-    engine.gainMatchEnabled.store (gainMatch, std::memory_order_relaxed);
+    setGainMatch (on);
     return true;
 }
 

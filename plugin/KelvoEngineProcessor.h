@@ -2,13 +2,16 @@
 #pragma once
 
 #include "FiniteParameter.h"
+#include "GainMatchSwitch.h"
 #include "KelvoProcessor.h"
 #include "ParamSmoother.h"
-#include "SmoothingPower.h"
+#include "ParameterTable.h"
 #include "PresetManager.h"
+#include "SmoothingPower.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 // The object a host talks to: buses, capabilities, parameters, state, and the
@@ -49,39 +52,55 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // The GAIN MATCH switch: not a host parameter, but saved with the state.
+    bool isGainMatchOn() const noexcept { return gainMatch.isOn(); }
+    void setGainMatch (bool on) { gainMatch.set (on); }
+    juce::Value& getGainMatchValue() noexcept { return gainMatch.getValue(); }
+
+    // The engine's running state, read-only.
+    const KelvoProcessor& getEngine() const noexcept { return engine; }
+    // Which of the engine's kernels runs (the benchmarks compare them).
+    void setEngineKernel (KelvoProcessor::Kernel kernel) noexcept { engine.setKernel (kernel); }
+
     // Peak levels of the last block after input and after output gain.
     std::atomic<float> inputLevel { 0.0f };
     std::atomic<float> outputLevel { 0.0f };
 
+private:
+    // Built before the parameter tree, as the members below are in order.
     KelvoProcessor engine;
+
+public:
     juce::AudioProcessorValueTreeState parameters;
     PresetManager presetManager;
 
 private:
+    using Parameter = ParameterLayout::Parameter;
+
+    // One parameter as the audio thread reads it, once per block: its latest
+    // finite value, and the smoother that follows it where it glides.
+    struct BlockValue
+    {
+        FiniteParameter raw;
+        ParamSmoother smoother {};
+        SmoothingPower power {};
+    };
+
+    template <std::size_t... Index>
+    static std::array<BlockValue, sizeof...(Index)> makeBlockValues (juce::AudioProcessorValueTreeState& tree,
+                                                                     std::index_sequence<Index...>)
+    {
+        return { { BlockValue { FiniteParameter (tree, ParameterLayout::specs[Index].id) }... } };
+    }
+
+    BlockValue& valueOf (Parameter p) noexcept { return values[static_cast<size_t> (p)]; }
     void prepareSmoothers (double sampleRate);
+    float advance (Parameter p, int numSamples) noexcept;
     void ensureDryCapacity (int numChannels, int numSamples);
     void mixWithDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float wet) noexcept;
 
-    ParamSmoother inputGainSmoother;
-    ParamSmoother outputGainSmoother;
-    ParamSmoother mixSmoother;
-    ParamSmoother impactSmoother;
-    ParamSmoother toneSmoother;
-    ParamSmoother focusSmoother;
-    ParamSmoother rangeSmoother;
-    ParamSmoother impactFreqSmoother;
-    ParamSmoother toneFreqSmoother;
-
-    FiniteParameter rawInputGain;
-    FiniteParameter rawOutputGain;
-    FiniteParameter rawMix;
-    FiniteParameter rawImpact;
-    FiniteParameter rawTone;
-    FiniteParameter rawFocus;
-    FiniteParameter rawRange;
-    FiniteParameter rawImpactFreq;
-    FiniteParameter rawToneFreq;
-    FiniteParameter rawAudition;
+    GainMatchSwitch gainMatch;
+    std::array<BlockValue, ParameterLayout::numParameters> values;
 
     juce::AudioBuffer<float> dryBuffer;
 
@@ -90,10 +109,6 @@ private:
     float inputGainApplied = 1.0f;
     float outputGainApplied = 1.0f;
     float wetApplied = 1.0f;
-
-    // The per-block smoothing step of the 20 ms and the 50 ms smoothers.
-    SmoothingPower levelPower;
-    SmoothingPower frequencyPower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoEngineProcessor)
 };

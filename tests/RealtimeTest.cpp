@@ -5,6 +5,7 @@
 // made while a block is being processed.
 
 #include "support/ProcessorFixture.h"
+#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 #include <algorithm>
@@ -182,8 +183,8 @@ TEST (Realtime, ProcessBlockAllocatesNothingUpToThePreparedSize)
             setPlain (processor, IDs::tone, s.tone);
             setPlain (processor, IDs::audition, s.audition);
             setPlain (processor, IDs::range, s.impact > 0 ? 180.0f : 90.0f);
-            processor.engine.gainMatchEnabled = s.gainMatch;
-            const float matchTarget = processor.engine.matchTarget;
+            processor.setGainMatch (s.gainMatch);
+            const float matchTarget = KelvoProcessorProbe (processor.getEngine()).matchTarget();
 
             // Block sizes up to the prepared 512.
             const int end = start + static_cast<int> (s.seconds * 48000.0);
@@ -198,7 +199,7 @@ TEST (Realtime, ProcessBlockAllocatesNothingUpToThePreparedSize)
 
             if (s.seconds > 4.0)
             {
-                EXPECT_NE (processor.engine.matchTarget, matchTarget) << "a level window closed";
+                EXPECT_NE (KelvoProcessorProbe (processor.getEngine()).matchTarget(), matchTarget) << "a level window closed";
             }
         }
     }

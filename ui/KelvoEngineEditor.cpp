@@ -15,7 +15,7 @@ namespace
 {
 constexpr int editorWidth = 520;
 constexpr int editorHeight = 540;
-constexpr int repaintIntervalMs = 33;
+constexpr juce::uint32 checkIntervalMs = 33; // at most this often, on the display's refresh
 
 constexpr int numAuditionModes = 3; // Impact, Tone, Delta; choice 0 is Full
 
@@ -101,12 +101,22 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
         shown.look = lookOf (*shown.control);
 
     setSize (editorWidth, editorHeight);
-    startTimer (repaintIntervalMs);
+
+    // The window's own refresh ticks anyway while it is on screen: checking
+    // on it costs no wake-up of its own.
+    vBlankAttachment = juce::VBlankAttachment (this, [this]
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now - lastCheckMs >= checkIntervalMs)
+        {
+            lastCheckMs = now;
+            checkForChanges();
+        }
+    });
 }
 
 KelvoEngineEditor::~KelvoEngineEditor()
 {
-    stopTimer();
     setLookAndFeel (nullptr);
 }
 
@@ -179,17 +189,13 @@ void KelvoEngineEditor::setUpGainMatchButton()
 {
     gainMatchButton.setButtonText ("GAIN MATCH");
     gainMatchButton.setClickingTogglesState (true);
-    // The flag outlives every editor, so a re-opened window shows what the audio does.
-    gainMatchButton.setToggleState (processorRef.engine.gainMatchEnabled.load (std::memory_order_relaxed),
-                                    juce::dontSendNotification);
+    // The switch outlives every editor and tells the button of each change,
+    // a loaded state's too; a click sets it.
+    gainMatchButton.getToggleStateValue().referTo (processorRef.getGainMatchValue());
     gainMatchButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     gainMatchButton.setColour (juce::TextButton::buttonOnColourId, Colors::mint);
     gainMatchButton.setColour (juce::TextButton::textColourOffId, Colors::textLabel);
     gainMatchButton.setColour (juce::TextButton::textColourOnId, Colors::bgDeep);
-    gainMatchButton.onClick = [this]
-    {
-        processorRef.engine.gainMatchEnabled.store (gainMatchButton.getToggleState(), std::memory_order_relaxed);
-    };
     addAndMakeVisible (gainMatchButton);
 }
 
@@ -216,15 +222,22 @@ void KelvoEngineEditor::clickAudition (int mode)
     const int current = currentAudition();
 
     // Clicking the active mode again returns to Full (choice 0).
-    audition->setValueNotifyingHost (current == mode ? 0.0f
-                                                     : static_cast<float> (mode) / static_cast<float> (numAuditionModes));
+    setAsGesture (*audition, current == mode ? 0.0f : static_cast<float> (mode) / static_cast<float> (numAuditionModes));
 }
 
 void KelvoEngineEditor::resetAllParameters()
 {
     for (auto* parameter : processorRef.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+        setAsGesture (*parameter, parameter->getDefaultValue());
+}
+
+void KelvoEngineEditor::setAsGesture (juce::AudioProcessorParameter& parameter, float normalisedValue)
+{
+    // A host writing automation in touch or latch mode records a value only
+    // inside a gesture.
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalisedValue);
+    parameter.endChangeGesture();
 }
 
 int KelvoEngineEditor::currentAudition() const noexcept
@@ -244,7 +257,7 @@ void KelvoEngineEditor::repaintRows (int top, int bottom)
     repaint (0, top, getWidth(), bottom - top);
 }
 
-void KelvoEngineEditor::timerCallback()
+void KelvoEngineEditor::checkForChanges()
 {
     // Only what shows a change is repainted, together with the controls that
     // repainted themselves for it. A read-out lies below its knob; the text
@@ -264,14 +277,6 @@ void KelvoEngineEditor::timerCallback()
         shownAudition = audition;
         tintAuditionButtons();
         repaintRows (impactAuditionButton.getY(), impactAuditionButton.getBottom());
-    }
-
-    // A loaded state may have changed the switch.
-    const bool gainMatch = processorRef.engine.gainMatchEnabled.load (std::memory_order_relaxed);
-    if (gainMatchButton.getToggleState() != gainMatch)
-    {
-        gainMatchButton.setToggleState (gainMatch, juce::dontSendNotification);
-        repaintRows (gainMatchButton.getY(), gainMatchButton.getBottom());
     }
 
     // A button or the gear repaints just itself as the mouse moves over it,

@@ -16,11 +16,10 @@ class KelvoEngineProcessor;
 
 // The plug-in window: nine knobs bound to their parameters, the audition
 // buttons, GAIN MATCH, RESET and a gear that opens the settings overlay, in a
-// fixed 520 x 540 layout. A 33 ms timer keeps what it paints in step with
-// changes the host makes, repainting only what has changed since it was
-// last painted: an idle window costs nothing to draw.
-class KelvoEngineEditor : public juce::AudioProcessorEditor,
-                          public juce::Timer
+// fixed 520 x 540 layout. At most every 33 ms, on the display's refresh, it
+// checks what it paints against changes the host makes and repaints only what
+// has changed since it was last painted: an idle window costs nothing to draw.
+class KelvoEngineEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit KelvoEngineEditor (KelvoEngineProcessor&);
@@ -33,11 +32,13 @@ public:
     // anything else one decimal; a non-empty unit follows after a space.
     static juce::String readoutText (double value, const juce::String& unit);
 
+    // Repaints what shows a change; run on the display's refresh while the
+    // window is on screen (tests call it directly).
+    void checkForChanges();
+
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-
-    void timerCallback() override;
 
     void setUpKnobs();
     static void keepValueOnNaN (juce::Slider&, const juce::RangedAudioParameter&);
@@ -45,6 +46,7 @@ private:
     void setUpAuditionButtons();
     void clickAudition (int mode);
     void resetAllParameters();
+    static void setAsGesture (juce::AudioProcessorParameter&, float normalisedValue);
     void paintHeader (juce::Graphics&) const;
     void tintAuditionButtons();
 
@@ -100,6 +102,9 @@ private:
     };
     std::array<ShownReadout, 9> shownReadouts;
     int shownAudition = 0;
+
+    juce::VBlankAttachment vBlankAttachment;
+    juce::uint32 lastCheckMs = 0;
 
     // The buttons and the gear, and how each looks: hovered, pressed, on.
     struct ShownControl

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsOverlay.h"
 
+#include "ParameterTable.h"
 #include "QuorvelAudio/Theme.h"
 
 namespace Colors = QuorvelAudio::Colors;
@@ -24,9 +25,9 @@ SettingsOverlay::SettingsOverlay()
     addAndMakeVisible (oversamplingLabel);
 
     // Item IDs start at 1; the attachment maps items by index to the choices.
-    oversamplingBox.addItem ("Off", 1);
-    oversamplingBox.addItem ("2x", 2);
-    oversamplingBox.addItem ("4x", 3);
+    const auto& choices = ParameterLayout::spec (ParameterLayout::Parameter::oversampling).choices;
+    for (int i = 0; i < choices.count; ++i)
+        oversamplingBox.addItem (choices.names[i], i + 1);
     oversamplingBox.setSelectedId (1, juce::dontSendNotification);
     oversamplingBox.setColour (juce::ComboBox::backgroundColourId, Colors::bgInput);
     oversamplingBox.setColour (juce::ComboBox::textColourId, Colors::textValue);

@@ -10,6 +10,7 @@
 // gives a position within 0 to 1; every parameter stays within its range.
 
 #include "FuzzSupport.h"
+#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -120,7 +121,7 @@ void processBlock (Host& host, FuzzedDataProvider& script)
                  [&] { return "finite input gave non-finite output (" + juce::String (numChannels) + " x "
                               + juce::String (numSamples) + " at " + juce::String (host.processor.getSampleRate()) + " Hz)"; });
 
-    const float matchGain = host.processor.engine.matchGain;
+    const float matchGain = host.KelvoProcessorProbe (processor.getEngine()).matchGain();
     require (matchGain >= 0.5f && matchGain <= 2.0f, [&] { return "gain-match factor " + juce::String (matchGain); });
 }
 
@@ -202,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 p->setValueNotifyingHost (value);
                 break;
             }
-            case Operation::toggleGainMatch: host.processor.engine.gainMatchEnabled = script.ConsumeBool(); break;
+            case Operation::toggleGainMatch: host.processor.setGainMatch (script.ConsumeBool()); break;
             case Operation::loadState: loadState (host, script); break;
             case Operation::changeLayout: changeLayout (host, script); break;
             case Operation::release: host.processor.releaseResources(); break;

@@ -182,7 +182,7 @@ void configure (KelvoEngineProcessor& processor, const RenderOptions& options)
         throw UsageError (error.toStdString());
 
     if (options.gainMatch.has_value())
-        processor.engine.gainMatchEnabled = *options.gainMatch;
+        processor.setGainMatch (*options.gainMatch);
 }
 
 void setChannelLayout (KelvoEngineProcessor& processor, int numChannels)
