@@ -103,6 +103,10 @@ public:
     // last block ended with one applied.
     void process (juce::AudioBuffer<float>& buffer, int numSamples);
 
+    // After the input was cut off for a while (the host's bypass), the
+    // crossover starts from rest: its memory holds audio from before.
+    void restartCrossover() noexcept { crossoverLowpass.reset(); }
+
     // The gain match's present factor, kept while it pauses.
     float getMatchGain() const noexcept { return matchGain; }
 

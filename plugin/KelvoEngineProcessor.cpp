@@ -6,9 +6,15 @@
 #include "ParameterLayout.h"
 #include "StateReader.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int maxChannels = KelvoProcessor::maxChannels;
+
+// The shortest fade of the host's bypass: long enough to turn a switch into
+// a slope, short enough that a block of 64 or more at 48 kHz fades in one.
+constexpr double minBypassFadeSeconds = 0.001;
 
 constexpr float gainThresholdDb = 0.01f;  // closer to 0 dB is left alone
 constexpr float silenceDb = -100.0f;
@@ -38,6 +44,47 @@ void applyLevel (juce::AudioBuffer<float>& buffer, int numChannels, int numSampl
     applied = gain;
 }
 
+// Moves the buffer's own signal from share `from` to share `to` against
+// `other` across the block, stepping the way a gain ramp does: the first
+// sample at the old share.
+void crossfade (juce::AudioBuffer<float>& buffer,
+                const juce::AudioBuffer<float>& other,
+                int numChannels,
+                int numSamples,
+                float from,
+                float to) noexcept
+{
+    const float step = (to - from) / static_cast<float> (numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        float* out = buffer.getWritePointer (ch);
+        const float* in = other.getReadPointer (ch);
+        float w = from;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            out[i] = w * out[i] + (1.0f - w) * in[i];
+            w += step;
+        }
+    }
+}
+
+void ensureCapacity (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+{
+    // Only a host that breaks its promised block size or layout gets here.
+    if (buffer.getNumChannels() < numChannels || buffer.getNumSamples() < numSamples)
+        buffer.setSize (juce::jmax (numChannels, buffer.getNumChannels()),
+                        juce::jmax (numSamples, buffer.getNumSamples()),
+                        false, false, true);
+}
+
+void copyChannels (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numChannels, int numSamples)
+{
+    ensureCapacity (destination, numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        destination.copyFrom (ch, 0, source, ch, 0, numSamples);
+}
 } // namespace
 
 KelvoEngineProcessor::KelvoEngineProcessor()
@@ -66,6 +113,8 @@ void KelvoEngineProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     wetApplied = valueOf (Parameter::mix).smoother.current / 100.0f;
 
     dryBuffer.setSize (getTotalNumInputChannels(), samplesPerBlock);
+    bypassInput.setSize (getTotalNumInputChannels(), samplesPerBlock);
+    bypassFade.prepare (juce::roundToInt (sampleRate * minBypassFadeSeconds));
     engine.prepare (sampleRate, samplesPerBlock);
 }
 
@@ -90,19 +139,70 @@ float KelvoEngineProcessor::advance (Parameter p, int numSamples) noexcept
 
 void KelvoEngineProcessor::releaseResources() {}
 
-void KelvoEngineProcessor::ensureDryCapacity (int numChannels, int numSamples)
+void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Only a host that breaks its promised block size or layout gets here.
-    if (dryBuffer.getNumChannels() < numChannels || dryBuffer.getNumSamples() < numSamples)
-        dryBuffer.setSize (juce::jmax (numChannels, dryBuffer.getNumChannels()),
-                           juce::jmax (numSamples, dryBuffer.getNumSamples()),
-                           false, false, true);
+    processOrBypass (buffer, false);
 }
 
-void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void KelvoEngineProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processOrBypass (buffer, true);
+}
+
+void KelvoEngineProcessor::processOrBypass (juce::AudioBuffer<float>& buffer, bool bypassed)
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
+    const int numSamples = buffer.getNumSamples();
+
+    const bool hasAudio = numChannels > 0 && numSamples > 0;
+
+    // No switch under way, or a block without audio, which takes no step of
+    // a fade: processed as ever, or passed through as it came.
+    if (bypassFade.isSettled (bypassed) || ! hasAudio)
+    {
+        if (! bypassed)
+            process (buffer);
+        else
+            passThrough (buffer, numSamples, hasAudio);
+
+        return;
+    }
+
+    // A switch: the block is processed as usual, then faded against what
+    // came in. Processing goes on until the fade-out is complete.
+    copyChannels (bypassInput, buffer, numChannels, numSamples);
+
+    // Back from a pause the engine carries on where it stopped, all but the
+    // crossover: its few milliseconds of memory describe the input from
+    // before the bypass, and the boosted low band would play that back as a
+    // thump. From rest, the low band rises with the input instead.
+    if (std::exchange (enginePaused, false))
+        engine.restartCrossover();
+
+    process (buffer);
+
+    const auto shares = bypassFade.advance (bypassed, numSamples);
+    crossfade (buffer, bypassInput, numChannels, numSamples, shares.from, shares.to);
+    outputLevel = buffer.getMagnitude (0, numSamples);
+}
+
+void KelvoEngineProcessor::passThrough (const juce::AudioBuffer<float>& buffer, int numSamples, bool hasAudio) noexcept
+{
+    // Nothing runs: the engine (gain match included), the smoothers and the
+    // levels the gains ramp from stay where the fade-out left them, so the
+    // return carries on from there. A setting changed meanwhile then glides
+    // in after the return like any other change.
+    enginePaused = enginePaused || hasAudio;
+
+    const float level = hasAudio ? buffer.getMagnitude (0, numSamples) : 0.0f;
+    inputLevel = level;
+    outputLevel = level;
+}
+
+void KelvoEngineProcessor::process (juce::AudioBuffer<float>& buffer)
+{
     const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
     const int numSamples = buffer.getNumSamples();
 
@@ -117,9 +217,7 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (hasAudio)
         applyLevel (buffer, numChannels, numSamples, inputGainApplied, levelGain (inputDb));
 
-    ensureDryCapacity (numChannels, numSamples);
-    for (int ch = 0; ch < numChannels; ++ch)
-        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+    copyChannels (dryBuffer, buffer, numChannels, numSamples);
 
     inputLevel = numChannels > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
 
@@ -170,22 +268,8 @@ void KelvoEngineProcessor::mixWithDry (juce::AudioBuffer<float>& buffer, int num
         return;
     }
 
-    // A changed mix crossfades across the block, stepping the way a gain
-    // ramp does: the first sample at the old share.
-    const float step = (wet - from) / static_cast<float> (numSamples);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        float* out = buffer.getWritePointer (ch);
-        const float* dry = dryBuffer.getReadPointer (ch);
-        float w = from;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            out[i] = w * out[i] + (1.0f - w) * dry[i];
-            w += step;
-        }
-    }
+    // A changed mix crossfades across the block.
+    crossfade (buffer, dryBuffer, numChannels, numSamples, from, wet);
 }
 
 //==============================================================================

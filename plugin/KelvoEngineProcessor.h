@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BypassFade.h"
 #include "FiniteParameter.h"
 #include "GainMatchSwitch.h"
 #include "KelvoProcessor.h"
@@ -28,6 +29,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    // The host's own bypass (the switch a format wrapper adds when the
+    // plug-in has none): faded in and out rather than switched.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -96,13 +102,20 @@ private:
     BlockValue& valueOf (Parameter p) noexcept { return values[static_cast<size_t> (p)]; }
     void prepareSmoothers (double sampleRate);
     float advance (Parameter p, int numSamples) noexcept;
-    void ensureDryCapacity (int numChannels, int numSamples);
+    void processOrBypass (juce::AudioBuffer<float>& buffer, bool bypassed);
+    void process (juce::AudioBuffer<float>& buffer);
+    void passThrough (const juce::AudioBuffer<float>& buffer, int numSamples, bool hasAudio) noexcept;
     void mixWithDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float wet) noexcept;
 
     GainMatchSwitch gainMatch;
     std::array<BlockValue, ParameterLayout::numParameters> values;
 
     juce::AudioBuffer<float> dryBuffer;
+
+    // The untouched input of a block the bypass fades over.
+    juce::AudioBuffer<float> bypassInput;
+    BypassFade bypassFade;
+    bool enginePaused = false; // a bypassed block of audio went by without it
 
     // The input gain, output gain and wet share the last block ended on: a
     // block that changes one ramps it from there rather than stepping.
