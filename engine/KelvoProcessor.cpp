@@ -140,6 +140,7 @@ void KelvoProcessor::reset() noexcept
         smoothedGain[ch] = 1.0f;
     }
 
+    blockGainRange = { 1.0f, 1.0f };
     matchInEnergy = 0.0;
     matchOutEnergy = 0.0;
     matchSampleCount = 0;
@@ -187,6 +188,7 @@ void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
 
     if (isNeutral())
     {
+        blockGainRange = { 1.0f, 1.0f };
         applyCorrection (buffer, numChannels, numSamples, 1.0f);
         return;
     }
@@ -206,6 +208,8 @@ void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
         splitBands (buffer, numChannels, numSamples);
         applyImpactTone (buffer, numChannels, numSamples);
     }
+
+    blockGainRange = gainRangeOver (numChannels);
 
     if (matching)
         measureGainMatch (buffer, numChannels, numSamples, referenceEnergy);
@@ -274,7 +278,26 @@ StageChannel KelvoProcessor::stageChannel (juce::AudioBuffer<float>& buffer, int
              fastFollowers[ch],
              slowFollowers[ch],
              &detectorLevel[ch],
-             &smoothedGain[ch] };
+             &smoothedGain[ch],
+             &channelGainRanges[ch] };
+}
+
+GainRange KelvoProcessor::gainRangeOver (int numChannels) const noexcept
+{
+    auto range = StageMath::noGainRange();
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        StageMath::includeGain (range, channelGainRanges[ch].lowest);
+        StageMath::includeGain (range, channelGainRanges[ch].highest);
+    }
+
+    // Only a non-finite input leaves no finite gain; the state is cleared
+    // after this block, and the gain starts again from unity.
+    if (! (std::isfinite (range.lowest) && std::isfinite (range.highest)))
+        return { 1.0f, 1.0f };
+
+    return range;
 }
 
 void KelvoProcessor::applyImpactTone (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
@@ -315,6 +338,7 @@ void KelvoProcessor::runScalarChannel (const StageChannel& io, const StageConsta
 {
     float D = *io.detectorLevel;
     float Gs = *io.smoothedGain;
+    auto gains = StageMath::noGainRange();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -335,10 +359,12 @@ void KelvoProcessor::runScalarChannel (const StageChannel& io, const StageConsta
         }
 
         io.out[i] = StageMath::outputSample (x, io.high[i], m, c, D, Gs);
+        StageMath::includeGain (gains, Gs);
     }
 
     *io.detectorLevel = D;
     *io.smoothedGain = Gs;
+    *io.gainRange = gains;
 }
 
 void KelvoProcessor::measureGainMatch (const juce::AudioBuffer<float>& buffer,

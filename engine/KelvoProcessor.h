@@ -110,6 +110,12 @@ public:
     // The gain match's present factor, kept while it pauses.
     float getMatchGain() const noexcept { return matchGain; }
 
+    // The smallest and largest smoothed low-band gain of the last block with
+    // audio, over its samples and channels: what the stage applied in Full,
+    // and in the other auditions what Full would apply. Unity after a neutral
+    // block, and after a block that left the stage's state non-finite.
+    GainRange getBlockGainRange() const noexcept { return blockGainRange; }
+
     // AVX2 on a CPU without it falls back to the baseline kernel.
     void setKernel (Kernel newKernel) noexcept;
     Kernel getKernel() const noexcept { return kernel; }
@@ -133,6 +139,7 @@ private:
     float glideMatchGain (int numSamples) noexcept;
     void applyCorrection (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float correction) noexcept;
     void clearStateIfNotFinite (int numChannels) noexcept;
+    GainRange gainRangeOver (int numChannels) const noexcept;
 
     LinkwitzRileyLowpass crossoverLowpass;
 
@@ -141,6 +148,8 @@ private:
     EnvelopeFollower slowFollowers[maxChannels][numBands];
 
     float smoothedGain[maxChannels] { 1.0f, 1.0f }; // unity until the stage has run
+    GainRange channelGainRanges[maxChannels] {};
+    GainRange blockGainRange { 1.0f, 1.0f };
     float detectorLevel[maxChannels] {};
     float gainRiseCoeff = 0.0f;
     float gainFallCoeff = 0.0f;

@@ -7,6 +7,7 @@
 #include "EnvelopeFollower.h"
 
 #include <cmath>
+#include <limits>
 
 // The split and the impact/tone stage for one or two channels, written once
 // for any vector type and compiled per instruction set, each in a unit of its
@@ -27,9 +28,18 @@ enum Audition
 };
 } // namespace StageMath
 
+// The smallest and largest value the low band's smoothed gain took over a
+// block, sample by sample. Plain data: its helpers below have internal
+// linkage like every other function here.
+struct GainRange
+{
+    float lowest;
+    float highest;
+};
+
 // One channel's buffers and state for one block. The kernel reads the block
 // from `out`, splits it into `low` and `high`, and writes the stage's result
-// back to `out`.
+// back to `out`; it reports the range of the smoothed gain in `gainRange`.
 struct StageChannel
 {
     float* low;
@@ -42,6 +52,7 @@ struct StageChannel
     EnvelopeFollower* slow;
     float* detectorLevel;
     float* smoothedGain;
+    GainRange* gainRange;
 };
 
 // What the stage needs per block, worked out once.
@@ -64,6 +75,19 @@ static constexpr float maxLowGain = 5.6f;
 static inline float limit (float lower, float upper, float v) noexcept
 {
     return v < lower ? lower : (upper < v ? upper : v);
+}
+
+// A range that holds no value yet: the first one included becomes both ends.
+static inline GainRange noGainRange() noexcept
+{
+    return { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+}
+
+// Takes one more value into the range; a NaN leaves it as it was.
+static inline void includeGain (GainRange& range, float gain) noexcept
+{
+    range.lowest = gain < range.lowest ? gain : range.lowest;
+    range.highest = gain > range.highest ? gain : range.highest;
 }
 
 // The gain the low band is steered to for detector level D: tone gain at 0,
@@ -113,6 +137,7 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
 
     Lanes lanes[channels];
     float D[channels], Gs[channels];
+    GainRange gains[channels];
     Vec transients[channels][chunk];
     float m[channels][chunk];
 
@@ -135,6 +160,7 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
         lanes[ch].load (io[ch].filters, io[ch].fast, io[ch].slow);
         D[ch] = *io[ch].detectorLevel;
         Gs[ch] = *io[ch].smoothedGain;
+        gains[ch] = StageMath::noGainRange();
     }
 
     for (int j = 0; j < crossoverStateSize; ++j)
@@ -159,10 +185,15 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
         }
     };
 
+    // The gain's range is off the recursions' paths: two more instructions
+    // per sample that the processor runs while it waits on them.
     const auto output = [&] (int at, int i) noexcept
     {
         for (std::size_t ch = 0; ch < channels; ++ch)
+        {
             io[ch].out[at] = StageMath::outputSample (io[ch].low[at], io[ch].high[at], m[ch][i], c, D[ch], Gs[ch]);
+            StageMath::includeGain (gains[ch], Gs[ch]);
+        }
     };
 
     const auto chunkLength = [numSamples] (int start) noexcept { return numSamples - start < chunk ? numSamples - start : chunk; };
@@ -200,6 +231,7 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
         lanes[ch].store (io[ch].filters, io[ch].fast, io[ch].slow);
         *io[ch].detectorLevel = D[ch];
         *io[ch].smoothedGain = Gs[ch];
+        *io[ch].gainRange = gains[ch];
     }
 
     for (int j = 0; j < crossoverStateSize; ++j)
