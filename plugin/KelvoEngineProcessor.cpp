@@ -107,6 +107,7 @@ const juce::String KelvoEngineProcessor::getName() const
 //==============================================================================
 void KelvoEngineProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    preparedSampleRate = sampleRate;
     prepareSmoothers (sampleRate);
     inputGainApplied = levelGain (valueOf (Parameter::inputGain).smoother.current);
     outputGainApplied = levelGain (valueOf (Parameter::outputGain).smoother.current);
@@ -167,6 +168,9 @@ void KelvoEngineProcessor::processOrBypass (juce::AudioBuffer<float>& buffer, bo
         else
             passThrough (buffer, numSamples, hasAudio);
 
+        if (hasAudio)
+            publishActivity (numSamples, ! bypassed);
+
         return;
     }
 
@@ -186,6 +190,25 @@ void KelvoEngineProcessor::processOrBypass (juce::AudioBuffer<float>& buffer, bo
     const auto shares = bypassFade.advance (bypassed, numSamples);
     crossfade (buffer, bypassInput, numChannels, numSamples, shares.from, shares.to);
     outputLevel = buffer.getMagnitude (0, numSamples);
+    publishActivity (numSamples, true);
+}
+
+void KelvoEngineProcessor::publishActivity (int numSamples, bool engineRan) noexcept
+{
+    // While the host's bypass passes the input through, the display shows
+    // what is heard: no gain, the input's level on both meters.
+    const auto gains = engineRan ? engine.getBlockGainRange() : GainRange { 1.0f, 1.0f };
+
+    ActivityRecord record;
+    record.lowestGain = gains.lowest;
+    record.highestGain = gains.highest;
+    record.inputPeak = inputLevel.load (std::memory_order_relaxed);
+    record.outputPeak = outputLevel.load (std::memory_order_relaxed);
+    record.numSamples = numSamples;
+    record.sampleRate = static_cast<float> (preparedSampleRate);
+
+    // Nobody may be reading: a full queue drops the block.
+    activity.push (record);
 }
 
 void KelvoEngineProcessor::passThrough (const juce::AudioBuffer<float>& buffer, int numSamples, bool hasAudio) noexcept

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ActivityFifo.h"
 #include "BypassFade.h"
 #include "FiniteParameter.h"
 #include "GainMatchSwitch.h"
@@ -72,6 +73,10 @@ public:
     std::atomic<float> inputLevel { 0.0f };
     std::atomic<float> outputLevel { 0.0f };
 
+    // One record per block with audio, for the editor's activity display to
+    // read on the message thread.
+    ActivityFifo& getActivityFifo() noexcept { return activity; }
+
 private:
     // Built before the parameter tree, as the members below are in order.
     KelvoProcessor engine;
@@ -105,9 +110,11 @@ private:
     void processOrBypass (juce::AudioBuffer<float>& buffer, bool bypassed);
     void process (juce::AudioBuffer<float>& buffer);
     void passThrough (const juce::AudioBuffer<float>& buffer, int numSamples, bool hasAudio) noexcept;
+    void publishActivity (int numSamples, bool engineRan) noexcept;
     void mixWithDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float wet) noexcept;
 
     GainMatchSwitch gainMatch;
+    ActivityFifo activity;
     std::array<BlockValue, ParameterLayout::numParameters> values;
 
     juce::AudioBuffer<float> dryBuffer;
@@ -119,6 +126,9 @@ private:
 
     // The input gain, output gain and wet share the last block ended on: a
     // block that changes one ramps it from there rather than stepping.
+    // The rate prepared for: a tool may prepare without telling the base class.
+    double preparedSampleRate = 0.0;
+
     float inputGainApplied = 1.0f;
     float outputGainApplied = 1.0f;
     float wetApplied = 1.0f;

@@ -237,6 +237,30 @@ TEST (Realtime, TheHostsBypassAllocatesNothingUpToThePreparedSize)
     }
 }
 
+// With no editor reading, the activity queue fills up and every block after
+// that is dropped: neither kind of block allocates, bypassed or not.
+TEST (Realtime, AFullActivityQueueAllocatesNothing)
+{
+    KelvoEngineProcessor processor;
+    setPlain (processor, IDs::impact, 60.0f);
+    processor.prepareToPlay (48000.0, 512);
+    auto signal = kickAndBass (48000.0, 2.0);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < static_cast<int> (ActivityFifo::capacity) + 50; ++i)
+    {
+        const int start = (i * 512) % (signal.getNumSamples() - 512);
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, 512);
+        ASSERT_EQ (allocationsWhileProcessing (processor, block, i % 3 == 2), 0) << "block " << i;
+    }
+
+    ActivityRecord record;
+    int queued = 0;
+    while (processor.getActivityFifo().pop (record))
+        ++queued;
+    EXPECT_EQ (queued, static_cast<int> (ActivityFifo::capacity)) << "the queue filled, and the rest was dropped";
+}
+
 TEST (Realtime, AnOversizedBlockAllocatesOnceAndThenNeverAgain)
 {
     KelvoEngineProcessor processor;

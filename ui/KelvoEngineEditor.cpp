@@ -84,6 +84,11 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     resetButton.onClick = [this] { resetAllParameters(); };
     addAndMakeVisible (resetButton);
 
+    // Records from before the window opened tell of audio long gone.
+    processorRef.getActivityFifo().discardAll();
+    addAndMakeVisible (gainTrace);
+    addAndMakeVisible (levelMeters);
+
     addChildComponent (settingsOverlay);
     settingsOverlay.onClose = [this] { repaint(); };
     // A programmatic click is posted to the message queue and flashes RESET.
@@ -257,8 +262,32 @@ void KelvoEngineEditor::repaintRows (int top, int bottom)
     repaint (0, top, getWidth(), bottom - top);
 }
 
+void KelvoEngineEditor::drainActivity()
+{
+    auto& fifo = processorRef.getActivityFifo();
+    ActivityRecord record;
+    bool arrived = false;
+
+    // At most one queue's worth: a fast audio thread cannot keep it here.
+    for (auto i = ActivityFifo::capacity; i > 0 && fifo.pop (record); --i)
+    {
+        gainTrace.add (record);
+        levelMeters.add (record);
+        arrived = true;
+    }
+
+    // Each card paints all of its pixels: repainting it alone is exact.
+    if (arrived)
+    {
+        gainTrace.repaint();
+        levelMeters.repaint();
+    }
+}
+
 void KelvoEngineEditor::checkForChanges()
 {
+    drainActivity();
+
     // Only what shows a change is repainted, together with the controls that
     // repainted themselves for it. A read-out lies below its knob; the text
     // may reach a few pixels beyond its box. A repaint asked for always runs,
@@ -324,6 +353,10 @@ void KelvoEngineEditor::resized()
 
     focusKnob.setBounds (w / 2 - 48, 210, 36, 36);
     rangeKnob.setBounds (w / 2 + 12, 210, 36, 36);
+
+    // Left of FOCUS and right of X-OVER, flush with the panels' outer edges.
+    gainTrace.setBounds (14, 206, 172, 64);
+    levelMeters.setBounds (w - 186, 206, 172, 64);
 
     const int panelWidth = (w - 36) / 2;
     impactPanel.setBounds (14, 276, panelWidth, 245);

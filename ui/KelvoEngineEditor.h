@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "GainTrace.h"
 #include "GearButton.h"
+#include "LevelMeters.h"
 #include "QuorvelAudio/SectionPanel.h"
 #include "QuorvelAudio/SoftwareLookAndFeel.h"
 #include "SettingsOverlay.h"
@@ -58,6 +60,7 @@ private:
 
     int currentAudition() const noexcept;
     void repaintRows (int top, int bottom);
+    void drainActivity();
 
     // Declaration order is destruction order in reverse: every attachment
     // dies before its control, and the look and feel outlives every child.
@@ -83,6 +86,10 @@ private:
 
     GearButton gearButton;
     juce::TextButton resetButton { "RESET" };
+
+    // What the audio did lately: the low band's gain and the peak levels.
+    GainTrace gainTrace;
+    LevelMeters levelMeters;
 
     SettingsOverlay settingsOverlay;
     std::unique_ptr<ComboBoxAttachment> oversamplingAttachment;

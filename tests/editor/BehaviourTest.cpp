@@ -263,10 +263,12 @@ TEST_F (BehaviourTest, OpeningAndClosingManyTimesLeaksNothing)
         editor.reset();
     };
 
-    // The first paint fills the framework's glyph cache, which keeps fonts;
-    // after that the count of typeface users moves only with live fonts.
+    // The framework's glyph cache keeps fonts, and grows while a paint draws
+    // more glyphs than it holds: emptied before each count, it leaves the
+    // count of typeface users to the live fonts alone.
     editor.reset();
     openPaintAndClose();
+    juce::Typeface::clearTypefaceCache();
     const int before = typefaceUsers();
 
     for (int i = 0; i < 40; ++i)
@@ -275,6 +277,7 @@ TEST_F (BehaviourTest, OpeningAndClosingManyTimesLeaksNothing)
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
     }
 
+    juce::Typeface::clearTypefaceCache();
     EXPECT_EQ (typefaceUsers(), before);
 
     // Attachments left behind would now write into freed knobs.

@@ -58,6 +58,8 @@ enum Child
     deltaAuditionButton,
     gearButton,
     resetButton,
+    gainTrace,
+    levelMeters,
     settingsOverlay,
     numChildren
 };

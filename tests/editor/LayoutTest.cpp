@@ -43,6 +43,8 @@ TEST_F (LayoutTest, EveryChildInZOrderWithItsBounds)
         { deltaAuditionButton, "DELTA", { 290, 126, 52, 18 } },
         { gearButton, nullptr, { 478, 9, 22, 22 } },
         { resetButton, "RESET", { 416, 8, 48, 24 } },
+        { gainTrace, nullptr, { 14, 206, 172, 64 } },
+        { levelMeters, nullptr, { 334, 206, 172, 64 } },
         { settingsOverlay, nullptr, { 0, 0, 520, 540 } },
     };
 
@@ -68,6 +70,8 @@ TEST_F (LayoutTest, EveryChildInZOrderWithItsBounds)
     EXPECT_NE (dynamic_cast<QuorvelAudio::SectionPanel*> (editor->getChildComponent (impactPanel)), nullptr);
     EXPECT_NE (dynamic_cast<QuorvelAudio::SectionPanel*> (editor->getChildComponent (tonePanel)), nullptr);
     EXPECT_NE (dynamic_cast<GearButton*> (editor->getChildComponent (gearButton)), nullptr);
+    EXPECT_NE (dynamic_cast<GainTrace*> (editor->getChildComponent (gainTrace)), nullptr);
+    EXPECT_NE (dynamic_cast<LevelMeters*> (editor->getChildComponent (levelMeters)), nullptr);
     EXPECT_NE (dynamic_cast<SettingsOverlay*> (editor->getChildComponent (settingsOverlay)), nullptr);
 }
 

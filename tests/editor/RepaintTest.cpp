@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditorFixture.h"
+#include "support/TestSignals.h"
 
 namespace
 {
@@ -223,6 +224,53 @@ TEST_F (RepaintTest, NonFiniteValuesSettle)
         dispatchPendingMessages();
         tick();
         EXPECT_TRUE (repaintedBy ([] {}).isEmpty());
+    }
+}
+
+// Audio repaints the activity display's two cards and nothing else, each
+// alone exactly as a full paint shows it; when the audio stops, so do the
+// repaints.
+TEST_F (RepaintTest, AudioRepaintsTheActivityCardsOnlyAndStopsWithIt)
+{
+    constexpr double fs = 48000.0;
+    constexpr int blockSize = 512;
+    processor.prepareToPlay (fs, blockSize);
+    auto signal = kickAndBass (fs, 1.0);
+    int position = 0;
+
+    // Blocks from the host's audio thread, as a playing host sends them.
+    const auto play = [&] (int blocks)
+    {
+        fromHostThread ([&]
+        {
+            juce::MidiBuffer midi;
+            for (int i = 0; i < blocks; ++i, position += blockSize)
+            {
+                juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, position, blockSize);
+                processor.processBlock (block, midi);
+            }
+        });
+    };
+
+    const juce::Rectangle<int> cards[] = { editor->getChildComponent (gainTrace)->getBounds(),
+                                           editor->getChildComponent (levelMeters)->getBounds() };
+
+    for (const int blocks : { 1, 5 })
+    {
+        SCOPED_TRACE (juce::String (blocks) + " blocks");
+        const auto before = paint();
+        const auto areas = repaintedBy ([&] { play (blocks); });
+        const auto after = paint();
+
+        EXPECT_FALSE (sameImages (before, after)) << "the audio does not show";
+        for (const auto& card : cards)
+            EXPECT_TRUE (areas.containsRectangle (card)) << card.toString() << " not repainted";
+        for (const auto& area : areas)
+            EXPECT_TRUE (area.getIntersection (cards[0]) == area || area.getIntersection (cards[1]) == area)
+                << area.toString() << " lies outside the cards";
+        EXPECT_TRUE (sameImages (repaintedOver (before, areas), after));
+
+        EXPECT_TRUE (repaintedBy ([] {}, 10).isEmpty()) << "without audio";
     }
 }
 

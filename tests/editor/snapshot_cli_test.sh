@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # kelvo-snapshot's command line: good requests write a 520 x 540 PNG, bad ones
-# fail with one line on stderr and no file.
+# fail with one line on stderr and no file. Audio run through the processor
+# shows in the activity display's two cards and nowhere else.
 #
 # usage: snapshot_cli_test.sh KELVO_SNAPSHOT
 set -euo pipefail
@@ -56,6 +57,42 @@ good --set audition=Tone --set inputGain=-3.5 --set range=250
     && check "ok: the settings are applied" ok || check "FAIL: --set made no difference" fail
 good --set oversampling=4x --set mix=37.5 --overlay
 
+# The activity display's cards, and everything else with both painted over.
+trace_card="172x64+14+206"
+meter_card="172x64+334+206"
+# differs_in A B GEOMETRY: the two pictures differ within the area.
+differs_in() {
+    convert "$1" -crop "$3" +repage "$work/a.png" && convert "$2" -crop "$3" +repage "$work/b.png" \
+        && [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != 0 ]
+}
+# same_outside_cards A B: the two pictures are the same with both cards painted over.
+same_outside_cards() {
+    local masked=(-fill black -draw "rectangle 14,206 185,269" -draw "rectangle 334,206 505,269")
+    convert "$1" "${masked[@]}" "$work/a.png" && convert "$2" "${masked[@]}" "$work/b.png" \
+        && [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
+}
+
+good --activity-demo
+{ differs_in "$work/last.png" "$work/default.png" "$trace_card" && differs_in "$work/last.png" "$work/default.png" "$meter_card" \
+    && same_outside_cards "$work/last.png" "$work/default.png"; } \
+    && check "ok: the demo shows in the display and nowhere else" ok || check "FAIL: the demo's activity does not show as it should" fail
+
+# wav CHANNELS FILE: half a second of full-scale noise, 16-bit PCM at 48 kHz.
+le() { local i; for ((i = 0; i < $2; i++)); do printf '\\x%02x' $((($1 >> (8 * i)) & 255)); done; }
+wav() {
+    local channels=$1 bytes=$((48000 * $1))
+    { printf "RIFF$(le $((36 + bytes)) 4)WAVEfmt $(le 16 4)$(le 1 2)$(le "$channels" 2)$(le 48000 4)"
+      printf "$(le $((96000 * channels)) 4)$(le $((2 * channels)) 2)$(le 16 2)data$(le "$bytes" 4)"
+      head -c "$bytes" /dev/urandom; } >"$2"
+}
+wav 1 "$work/mono.wav"
+wav 3 "$work/three.wav"
+echo "not audio" >"$work/text.wav"
+
+good --activity "$work/mono.wav" --set impact=60
+differs_in "$work/last.png" "$work/default.png" "$meter_card" \
+    && check "ok: a file's levels show" ok || check "FAIL: the file's levels do not show" fail
+
 bad "no output file" 
 bad "no output file" --overlay
 bad "unknown option '--bogus'" "$work/out.png" --bogus
@@ -67,6 +104,11 @@ bad "out of range" "$work/out.png" --set mix=101
 bad "needs a number" "$work/out.png" --set inputGain=loud
 bad "must be one of Full, Impact, Tone, Delta" "$work/out.png" --set audition=Solo
 bad "cannot write" "$work/missing/folder/out.png"
+bad "no such file" "$work/out.png" --activity "$work/missing.wav"
+bad "not a WAV, AIFF, FLAC or Ogg file" "$work/out.png" --activity "$work/text.wav"
+bad "takes mono or stereo" "$work/out.png" --activity "$work/three.wav"
+bad "--activity needs an audio file" "$work/out.png" --activity
+bad "only one of --activity and --activity-demo" "$work/out.png" --activity-demo --activity "$work/mono.wav"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -5,6 +5,7 @@
 // Built with ThreadSanitizer it reports any data race between them; in the
 // other builds it still checks that the audio stays finite throughout.
 
+#include "KelvoEngineEditor.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestSignals.h"
@@ -18,6 +19,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int rounds = 120;
+constexpr int framesOpen = 8; // of 10 ms each
 
 // Runs the message queue for a while: the parameter tree's timer and the
 // editor's repaint timer fire from here.
@@ -128,12 +130,18 @@ TEST (ThreadPattern, TheMessageThreadAutomatesSavesRestoresAndOpensTheEditorWhil
 
         if (round % 10 == 0)
         {
-            // The host opens the window, it paints and ticks for a few frames, the user closes it.
+            // The host opens the window, it paints and checks for changes for a
+            // few frames, reading what the audio thread queued, and the user
+            // closes it.
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
             ASSERT_NE (editor, nullptr);
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
             EXPECT_FALSE (image.isNull());
-            runMessageLoopFor (std::chrono::milliseconds (80));
+            for (int frame = 0; frame < framesOpen; ++frame)
+            {
+                dynamic_cast<KelvoEngineEditor&> (*editor).checkForChanges();
+                runMessageLoopFor (std::chrono::milliseconds (10));
+            }
             editor.reset();
         }
 

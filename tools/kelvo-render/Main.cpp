@@ -2,13 +2,13 @@
 // kelvo-render: runs audio files (or the built-in demo) offline through the
 // real Kelvo Engine processor, in host-sized blocks.
 
-#include "DemoSignal.h"
 #include "FactoryPresetLibrary.h"
 #include "KelvoEngineProcessor.h"
 #include "ParameterAssignment.h"
 #include "ParameterLayout.h"
 #include "RenderAnalysis.h"
 #include "RenderOptions.h"
+#include "SourceAudio.h"
 #include "WaveformPlot.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -27,61 +27,6 @@ struct ToolError : std::runtime_error
 };
 
 juce::String describe (const juce::File& f) { return "'" + f.getFullPathName() + "'"; }
-
-//==============================================================================
-// Where the audio comes from: a file reader or the generated demo.
-class Source
-{
-public:
-    explicit Source (const juce::File& file)
-    {
-        formats.registerBasicFormats();
-        if (! file.existsAsFile())
-            throw ToolError ("cannot read " + describe (file).toStdString() + ": no such file");
-
-        // Every registered format tries the content: the name's extension
-        // (.oga, .wave, none) decides nothing.
-        reader.reset (formats.createReaderFor (file.createInputStream()));
-        if (reader == nullptr)
-            throw ToolError ("cannot read " + describe (file).toStdString()
-                             + ": not a WAV, AIFF, FLAC or Ogg file, or damaged");
-
-        sampleRate = reader->sampleRate;
-        numChannels = static_cast<int> (reader->numChannels);
-        length = reader->lengthInSamples;
-        name = file.getFileName();
-    }
-
-    Source() : demo (DemoSignal::generate())
-    {
-        sampleRate = DemoSignal::sampleRate;
-        numChannels = demo.getNumChannels();
-        length = demo.getNumSamples();
-        name = "the built-in demo";
-    }
-
-    void read (juce::AudioBuffer<float>& buffer, juce::int64 position, int numSamples)
-    {
-        if (reader != nullptr)
-        {
-            reader->read (&buffer, 0, numSamples, position, true, numChannels > 1);
-            return;
-        }
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, demo, ch, static_cast<int> (position), numSamples);
-    }
-
-    double sampleRate = 0.0;
-    int numChannels = 0;
-    juce::int64 length = 0;
-    juce::String name;
-
-private:
-    juce::AudioFormatManager formats;
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::AudioBuffer<float> demo;
-};
 
 //==============================================================================
 // Writes next to the target and renames only once everything succeeded, so a
@@ -185,19 +130,6 @@ void configure (KelvoEngineProcessor& processor, const RenderOptions& options)
         processor.setGainMatch (*options.gainMatch);
 }
 
-void setChannelLayout (KelvoEngineProcessor& processor, int numChannels)
-{
-    if (numChannels != 1 && numChannels != 2)
-        throw ToolError ("the input has " + std::to_string (numChannels)
-                         + " channels; Kelvo Engine takes mono or stereo");
-
-    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    processor.setBusesLayout (layout);
-}
-
 //==============================================================================
 class ProgressBar
 {
@@ -234,8 +166,8 @@ int render (const RenderOptions& options)
     KelvoEngineProcessor processor;
     configure (processor, options);
 
-    auto source = options.demo ? Source() : Source (options.input);
-    setChannelLayout (processor, source.numChannels);
+    auto source = options.demo ? SourceAudio() : SourceAudio (options.input);
+    source.setChannelLayoutOf (processor);
 
     if (options.stateOut != juce::File())
     {

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay]
+// kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--activity IN.wav | --activity-demo]
 //
 // Paints the plug-in's editor at its fixed size into a PNG, with the given
-// parameter values and, when asked, the settings overlay open. No window or
-// display is needed.
+// parameter values and, when asked, the settings overlay open. With an audio
+// file or the built-in demo, the audio first runs through the processor in
+// blocks of 512 while the editor watches, and the picture shows its activity
+// display as the audio left it. No window or display is needed.
 
 #include "GearButton.h"
+#include "KelvoEngineEditor.h"
 #include "KelvoEngineProcessor.h"
 #include "SnapshotRequest.h"
+#include "SourceAudio.h"
 
 #include <iostream>
 
@@ -15,6 +19,8 @@ namespace
 {
 constexpr int exitBadArguments = 2;
 constexpr int exitCannotWrite = 1;
+constexpr int exitCannotRead = 1;
+constexpr int blockSize = 512;
 
 int fail (const juce::String& message, int code)
 {
@@ -28,6 +34,33 @@ void pressGear (juce::Component& editor)
     for (auto* child : editor.getChildren())
         if (auto* gear = dynamic_cast<GearButton*> (child); gear != nullptr && gear->onClick)
             gear->onClick();
+}
+
+// Runs the audio through the processor a block at a time, the editor checking
+// for changes after each block as its display refresh would.
+void runAudio (SourceAudio& source, KelvoEngineProcessor& processor, KelvoEngineEditor& editor)
+{
+    processor.prepareToPlay (source.sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (source.numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 position = 0; position < source.length; position += blockSize)
+    {
+        const auto n = static_cast<int> (std::min<juce::int64> (blockSize, source.length - position));
+        buffer.setSize (source.numChannels, n, false, false, true);
+        source.read (buffer, position, n);
+        processor.processBlock (buffer, midi);
+        editor.checkForChanges();
+    }
+}
+
+std::unique_ptr<SourceAudio> openSource (const SnapshotRequest& request)
+{
+    if (request.activityDemo)
+        return std::make_unique<SourceAudio>();
+
+    return std::make_unique<SourceAudio> (request.activityInput);
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -47,7 +80,9 @@ int main (int argc, char* argv[])
     juce::String error;
     const auto request = SnapshotRequest::parse (args, error);
     if (! request)
-        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay])", exitBadArguments);
+        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay]"
+                             " [--activity IN.wav | --activity-demo])",
+                     exitBadArguments);
 
     const juce::ScopedJuceInitialiser_GUI gui;
 
@@ -55,7 +90,24 @@ int main (int argc, char* argv[])
     if (const auto problem = request->applyTo (processor); problem.isNotEmpty())
         return fail (problem, exitBadArguments);
 
+    std::unique_ptr<SourceAudio> source;
+    try
+    {
+        if (request->runsAudio())
+        {
+            source = openSource (*request);
+            source->setChannelLayoutOf (processor);
+        }
+    }
+    catch (const std::exception& e)
+    {
+        return fail (e.what(), exitCannotRead);
+    }
+
     const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    if (source != nullptr)
+        runAudio (*source, processor, dynamic_cast<KelvoEngineEditor&> (*editor));
+
     if (request->showOverlay)
         pressGear (*editor);
 

@@ -27,6 +27,28 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
 
             request.assignments.add (args[++i]);
         }
+        else if (arg == "--activity" || arg == "--activity-demo")
+        {
+            if (request.runsAudio())
+            {
+                error = "only one of --activity and --activity-demo, once";
+                return std::nullopt;
+            }
+
+            if (arg == "--activity-demo")
+            {
+                request.activityDemo = true;
+            }
+            else if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            {
+                error = "--activity needs an audio file";
+                return std::nullopt;
+            }
+            else
+            {
+                request.activityInput = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
+            }
+        }
         else if (arg.startsWith ("-"))
         {
             error = "unknown option '" + arg + "'";

@@ -8,12 +8,18 @@
 class KelvoEngineProcessor;
 
 // What kelvo-snapshot was asked for on its command line:
-//   OUT.png [--set ID=VALUE]... [--overlay]
+//   OUT.png [--set ID=VALUE]... [--overlay] [--activity IN.wav | --activity-demo]
 struct SnapshotRequest
 {
     juce::File output;
     juce::StringArray assignments; // "ID=VALUE", in the order given
     bool showOverlay = false;
+
+    // Audio to run through the processor before the picture is taken.
+    juce::File activityInput;
+    bool activityDemo = false;
+
+    bool runsAudio() const noexcept { return activityDemo || activityInput != juce::File(); }
 
     // The request, or nothing with a one-line reason in `error`.
     static std::optional<SnapshotRequest> parse (const juce::StringArray& args, juce::String& error);
