@@ -137,7 +137,12 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
 
     Lanes lanes[channels];
     float D[channels], Gs[channels];
-    GainRange gains[channels];
+
+    // Every sample's smoothed gain in this chunk, and the smallest and
+    // largest so far, lane by lane: reduced a chunk at a time in vectors,
+    // off the recursions' path.
+    float gainOf[channels][chunk];
+    Vec lowest[channels], highest[channels];
     Vec transients[channels][chunk];
     float m[channels][chunk];
 
@@ -160,7 +165,8 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
         lanes[ch].load (io[ch].filters, io[ch].fast, io[ch].slow);
         D[ch] = *io[ch].detectorLevel;
         Gs[ch] = *io[ch].smoothedGain;
-        gains[ch] = StageMath::noGainRange();
+        lowest[ch] = Vec::broadcast (StageMath::noGainRange().lowest);
+        highest[ch] = Vec::broadcast (StageMath::noGainRange().highest);
     }
 
     for (int j = 0; j < crossoverStateSize; ++j)
@@ -185,14 +191,29 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
         }
     };
 
-    // The gain's range is off the recursions' paths: two more instructions
-    // per sample that the processor runs while it waits on them.
     const auto output = [&] (int at, int i) noexcept
     {
         for (std::size_t ch = 0; ch < channels; ++ch)
         {
             io[ch].out[at] = StageMath::outputSample (io[ch].low[at], io[ch].high[at], m[ch][i], c, D[ch], Gs[ch]);
-            StageMath::includeGain (gains[ch], Gs[ch]);
+            gainOf[ch][i] = Gs[ch];
+        }
+    };
+
+    // A short chunk is padded with its last gain, which changes neither end.
+    const auto takeGains = [&] (int n) noexcept
+    {
+        for (std::size_t ch = 0; ch < channels; ++ch)
+        {
+            for (int i = n; i % Vec::size != 0; ++i)
+                gainOf[ch][i] = gainOf[ch][n - 1];
+
+            for (int i = 0; i < n; i += Vec::size)
+            {
+                const auto g = Vec::load (gainOf[ch] + i);
+                lowest[ch] = Vec::minKeepingSecond (g, lowest[ch]);
+                highest[ch] = Vec::maxKeepingSecond (g, highest[ch]);
+            }
         }
     };
 
@@ -224,6 +245,8 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
         }
         for (; i < n; ++i)
             output (start + i, i);
+
+        takeGains (n);
     }
 
     for (std::size_t ch = 0; ch < channels; ++ch)
@@ -231,7 +254,17 @@ void runStageChannels (const StageChannel (&io)[channels], const StageConstants&
         lanes[ch].store (io[ch].filters, io[ch].fast, io[ch].slow);
         *io[ch].detectorLevel = D[ch];
         *io[ch].smoothedGain = Gs[ch];
-        *io[ch].gainRange = gains[ch];
+
+        float ends[2][Vec::size];
+        lowest[ch].store (ends[0]);
+        highest[ch].store (ends[1]);
+        auto range = StageMath::noGainRange();
+        for (int j = 0; j < Vec::size; ++j)
+        {
+            StageMath::includeGain (range, ends[0][j]);
+            StageMath::includeGain (range, ends[1][j]);
+        }
+        *io[ch].gainRange = range;
     }
 
     for (int j = 0; j < crossoverStateSize; ++j)

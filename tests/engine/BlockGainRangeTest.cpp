@@ -84,9 +84,10 @@ TEST (BlockGainRange, IsTheExtremesOfTheGainOfEverySample)
                 auto signal = input;
                 float widest = 0.0f;
 
-                for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+                for (int start = 0, index = 0; start < signal.getNumSamples(); ++index)
                 {
-                    const int n = std::min (blockSize, signal.getNumSamples() - start);
+                    // Lengths that end chunks anywhere, up to the prepared size.
+                    const int n = std::min (1 + (index * 131) % blockSize, signal.getNumSamples() - start);
                     juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), numChannels, start, n);
                     engine.setBlockParameters (s.parameters);
                     engine.process (block, n);
@@ -103,6 +104,7 @@ TEST (BlockGainRange, IsTheExtremesOfTheGainOfEverySample)
                     ASSERT_EQ (range.lowest, lowest) << "block at " << start;
                     ASSERT_EQ (range.highest, highest) << "block at " << start;
                     widest = std::max (widest, highest / lowest);
+                    start += n;
                 }
 
                 EXPECT_GT (widest, 1.1f) << "the gain moved within a block";
