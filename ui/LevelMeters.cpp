@@ -31,10 +31,7 @@ juce::Colour zoneColour (float dB) noexcept
 }
 } // namespace
 
-LevelMeters::LevelMeters() : ActivityCard ("LEVEL", "dBFS")
-{
-    setRepaintsOnMouseActivity (false);
-}
+LevelMeters::LevelMeters() : ActivityCard ("LEVEL", "dBFS") {}
 
 void LevelMeters::add (const ActivityRecord& record)
 {
