@@ -19,6 +19,7 @@ constexpr int insetTop = captionTop + captionHeight + 2;
 ActivityCard::ActivityCard (const juce::String& leftCaption, const juce::String& rightCaption)
     : captionLeft (leftCaption), captionRight (rightCaption)
 {
+    setOpaque (true);
 }
 
 juce::Rectangle<int> ActivityCard::insetArea() const noexcept

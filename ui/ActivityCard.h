@@ -7,7 +7,8 @@
 // section panels below them: a faintly lit rounded card with a caption on
 // the left and one on the right, and a dark inset that the card below it
 // fills. The card paints every one of its pixels, the window's background
-// included, so repainting it alone shows exactly what a full paint shows.
+// included, so repainting it alone shows exactly what a full paint shows,
+// and it is opaque: the window does not paint what lies under it.
 class ActivityCard : public juce::Component
 {
 public:

@@ -276,8 +276,10 @@ void KelvoEngineEditor::drainActivity()
         arrived = true;
     }
 
-    // Each card paints all of its pixels: repainting it alone is exact.
-    if (arrived)
+    // Each card paints all of its pixels: repainting it alone is exact. A
+    // minimised window shows nothing; restored, it is painted whole anyway.
+    const auto* peer = getPeer();
+    if (arrived && ! (peer != nullptr && peer->isMinimised()))
     {
         gainTrace.repaint();
         levelMeters.repaint();
