@@ -60,26 +60,7 @@ eventually find_app_window || fail "no Kelvo Engine window appeared: $(cat "$wor
 xdotool mousemove 0 0
 sleep 3 # the first paints and the fonts' loading are not part of the idle cost
 
-ticks_per_second=$(getconf CLK_TCK)
-
-# CPU time of every thread of the app so far, in clock ticks (user + system).
-# The name in parentheses may hold spaces: the fields are counted after it.
-cpu_ticks() {
-    kill -0 "$app_pid" 2>/dev/null || fail "the app exited: $(cat "$work/app.log")"
-    sed 's/.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'
-}
-
-# measure LABEL: CPU time over the next `seconds` as a percentage of one core.
-measure() {
-    local before after start end
-    before=$(cpu_ticks)
-    start=$(date +%s.%N)
-    sleep "$seconds"
-    after=$(cpu_ticks)
-    end=$(date +%s.%N)
-    awk -v label="$1" -v t="$((after - before))" -v hz="$ticks_per_second" -v s="$start" -v e="$end" \
-        'BEGIN { printf "%-13s %5.1f %% of one core\n", label ":", 100 * t / hz / (e - s) }'
-}
+source "$repo/scripts/cpu-usage.sh"
 
 measure "idle"
 
