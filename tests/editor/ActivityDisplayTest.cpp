@@ -45,16 +45,18 @@ protected:
         }
     }
 
-    // Everything outside the two cards, as pixels that differ between two
-    // pictures: exact where opaque, within a step where a corner is not
-    // (a picture read from a PNG file comes back un- and re-premultiplied).
-    int differencesOutsideTheCards (const juce::Image& a, const juce::Image& b) const
+    // Everything outside the two free areas of the middle row that the cards
+    // take, as pixels that differ between two pictures: exact where opaque,
+    // within a step where a corner is not (a picture read from a PNG file
+    // comes back un- and re-premultiplied).
+    static int differencesOutsideTheCards (const juce::Image& a, const juce::Image& b)
     {
+        const juce::Rectangle<int> cards[] = { { 14, 206, 172, 64 }, { 334, 206, 172, 64 } };
         int differing = 0;
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
             {
-                if (trace().getBounds().contains (x, y) || meters().getBounds().contains (x, y))
+                if (cards[0].contains (x, y) || cards[1].contains (x, y))
                     continue;
                 const auto p = a.getPixelAt (x, y);
                 const auto q = b.getPixelAt (x, y);
