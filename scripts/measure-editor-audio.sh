@@ -14,6 +14,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 source "$repo/tests/support/xsession.sh"
+source "$repo/tests/support/jack.sh"
 
 app=${1:-$build_dir/KelvoEngine_artefacts/Release/Standalone/Kelvo Engine}
 seconds=${KELVO_MEASURE_SECONDS:-20}
@@ -28,28 +29,9 @@ done
 
 session_scratch measure-editor-audio
 
-# Every JACK client below, the app's included, finds this server by its name;
-# none may start a server of its own.
-export JACK_DEFAULT_SERVER="kelvo-measure-$$-$RANDOM"
-export JACK_NO_START_SERVER=1
-export JACK_NO_AUDIO_RESERVATION=1
-
-# Private settings; the app mutes its input by default against feedback
-# through a microphone, and the thumps have to reach the plug-in.
-export HOME="$work/home"
-mkdir -p "$HOME/.config"
-cat >"$HOME/.config/$client.settings" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
-
-session_start "$work/jackd.log" jackd --no-realtime --timeout 5000 --name "$JACK_DEFAULT_SERVER" \
-    -d dummy -r 48000 -p 256 -C 2 -P 2
-jackd_pid=$session_last_pid
-server_up() { kill -0 "$jackd_pid" 2>/dev/null && timeout 10 jack_lsp >/dev/null 2>&1; }
-eventually server_up || fail "the JACK server did not start: $(cat "$work/jackd.log")"
+# Private settings, the app hearing its input, and a server of its own.
+app_home_hearing_input "$client"
+start_jack kelvo-measure
 
 start_x
 session_start "$work/app.log" "$app"

@@ -15,6 +15,7 @@ probe=${2:?usage: standalone_jack_test.sh STANDALONE_APP KELVO_JACK_PROBE}
 client="Kelvo Engine"
 
 source "$(dirname "$0")/../support/xsession.sh"
+source "$(dirname "$0")/../support/jack.sh"
 
 fail() { echo "standalone_jack_test: $*" >&2; exit 1; }
 
@@ -24,23 +25,8 @@ done
 
 session_scratch standalone_jack_test
 
-# Every JACK client below, the app's included, finds this server by its name;
-# none may start a server of its own.
-export JACK_DEFAULT_SERVER="kelvo-test-$$-$RANDOM"
-export JACK_NO_START_SERVER=1
-export JACK_NO_AUDIO_RESERVATION=1
-
-# The app's settings live under HOME: a fresh HOME is a first start. The app
-# mutes its input by default against feedback through a microphone; the
-# tone has to reach the plug-in, so the one setting given unmutes it.
-export HOME="$work/home"
-mkdir -p "$HOME/.config"
-cat >"$HOME/.config/$client.settings" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
+# The app's settings live under HOME: a fresh one is a first start.
+app_home_hearing_input "$client"
 
 # An ALSA device the app could open as well, as on a machine with a sound
 # card: the app has to prefer the running JACK server, not fall back on it.
@@ -50,13 +36,7 @@ pcm.!default {
 }
 ALSA
 
-# Without real-time scheduling, which a test machine may not grant, and with
-# a client time-out generous enough for a busy machine.
-session_start "$work/jackd.log" jackd --no-realtime --timeout 5000 --name "$JACK_DEFAULT_SERVER" \
-    -d dummy -r 48000 -p 256 -C 2 -P 2
-jackd_pid=$session_last_pid
-server_up() { kill -0 "$jackd_pid" 2>/dev/null && timeout 10 jack_lsp >/dev/null 2>&1; }
-eventually server_up || fail "the JACK server did not start: $(cat "$work/jackd.log")"
+start_jack kelvo-test
 
 start_x
 session_start "$work/app.log" "$app"
