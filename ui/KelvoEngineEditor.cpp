@@ -4,6 +4,7 @@
 #include "KelvoEngineProcessor.h"
 #include "ParameterLayout.h"
 #include "QuorvelAudio/Theme.h"
+#include "UiSizeSetting.h"
 
 #include <cmath>
 
@@ -101,6 +102,11 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
         shown.look = lookOf (*shown.control);
 
     setSize (editorWidth, editorHeight);
+
+    uiSizePercent = UiSizeSetting::load();
+    settingsOverlay.showUiSize (uiSizePercent);
+    settingsOverlay.onUiSizeChosen = [this] (int percent) { chooseUiSize (percent); };
+    applyScale();
 
     // The window's own refresh ticks anyway while it is on screen: checking
     // on it costs no wake-up of its own.
@@ -229,6 +235,30 @@ void KelvoEngineEditor::resetAllParameters()
 {
     for (auto* parameter : processorRef.getParameters())
         setAsGesture (*parameter, parameter->getDefaultValue());
+}
+
+void KelvoEngineEditor::chooseUiSize (int percent)
+{
+    // The window takes the size even where the choice cannot be kept.
+    UiSizeSetting::save (percent);
+    uiSizePercent = percent;
+    applyScale();
+}
+
+void KelvoEngineEditor::setScaleFactor (float newScale)
+{
+    hostScale = newScale;
+    applyScale();
+}
+
+void KelvoEngineEditor::applyScale()
+{
+    // The layout stays 520 x 540 in the editor's own coordinates; the
+    // framework sizes the window by the scaled bounds and draws everything,
+    // text and paths, at the scale, sharp at every size.
+    const float scale = hostScale * static_cast<float> (uiSizePercent) / 100.0f;
+    if (getTransform() != juce::AffineTransform::scale (scale))
+        juce::AudioProcessorEditor::setScaleFactor (scale);
 }
 
 void KelvoEngineEditor::setAsGesture (juce::AudioProcessorParameter& parameter, float normalisedValue)

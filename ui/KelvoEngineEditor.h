@@ -28,6 +28,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // The host's own scale (VST3 content scale, LV2 ui:scaleFactor); the
+    // user's UI size multiplies it.
+    void setScaleFactor (float newScale) override;
+
     // A knob's value read-out: within 0.05 of an integer prints the integer,
     // anything else one decimal; a non-empty unit follows after a space.
     static juce::String readoutText (double value, const juce::String& unit);
@@ -46,6 +50,8 @@ private:
     void setUpAuditionButtons();
     void clickAudition (int mode);
     void resetAllParameters();
+    void chooseUiSize (int percent);
+    void applyScale();
     static void setAsGesture (juce::AudioProcessorParameter&, float normalisedValue);
     void paintHeader (juce::Graphics&) const;
     void tintAuditionButtons();
@@ -102,6 +108,9 @@ private:
     };
     std::array<ShownReadout, 9> shownReadouts;
     int shownAudition = 0;
+
+    float hostScale = 1.0f;
+    int uiSizePercent = 100;
 
     juce::VBlankAttachment vBlankAttachment;
     juce::uint32 lastCheckMs = 0;

@@ -128,10 +128,10 @@ TEST (SettingsOverlayPress, OutsideThePanelClosesInsideDoesNot)
         bool closes;
     } presses[] = {
         { 100, 130, false }, // left and top edges are inside
-        { 419, 409, false },
-        { 260, 280, false }, // empty space in the panel
+        { 419, 439, false },
+        { 260, 310, false }, // empty space in the panel
         { 420, 200, true },  // x = px + 320 is outside
-        { 200, 410, true },  // y = py + 280 is outside
+        { 200, 440, true },  // y = py + 310 is outside
         { 99, 200, true },
         { 200, 129, true },
         { 5, 5, true },
@@ -263,10 +263,12 @@ TEST_F (BehaviourTest, OpeningAndClosingManyTimesLeaksNothing)
         editor.reset();
     };
 
-    // The first paint fills the framework's glyph cache, which keeps fonts;
-    // after that the count of typeface users moves only with live fonts.
+    // The first paints fill the framework's glyph cache, which keeps fonts
+    // (it grows its slots a second time for all the overlay's text); after
+    // that the count of typeface users moves only with live fonts.
     editor.reset();
-    openPaintAndClose();
+    for (int i = 0; i < 2; ++i)
+        openPaintAndClose();
     const int before = typefaceUsers();
 
     for (int i = 0; i < 40; ++i)

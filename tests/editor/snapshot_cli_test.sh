@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# kelvo-snapshot's command line: good requests write a 520 x 540 PNG, bad ones
-# fail with one line on stderr and no file.
+# kelvo-snapshot's command line: good requests write a 520 x 540 PNG (times
+# --scale), bad ones fail with one line on stderr and no file.
 #
 # usage: snapshot_cli_test.sh KELVO_SNAPSHOT
 set -euo pipefail
@@ -17,17 +17,21 @@ check() { echo "$1"; [ "$2" = ok ] || failures=$((failures + 1)); }
 
 pixel() { convert "$1" -alpha off -format "%[hex:p{$2,$3}]" info:; }
 
-# good ARGS...: a 520 x 540 PNG, kept as last.png
-good() {
+# sized "W x H" ARGS...: a PNG of that size, kept as last.png
+sized() {
+    local size=$1
+    shift
     rm -f "$work/out.png"
     if timeout 60 "$snapshot" "$work/out.png" "$@" 2>"$work/err" \
-        && [ "$(identify -format '%w x %h' "$work/out.png" 2>/dev/null)" = "520 x 540" ] && [ ! -s "$work/err" ]; then
+        && [ "$(identify -format '%w x %h' "$work/out.png" 2>/dev/null)" = "$size" ] && [ ! -s "$work/err" ]; then
         check "ok: $*" ok
         mv "$work/out.png" "$work/last.png"
     else
-        check "FAIL: $* gave no 520 x 540 PNG: $(cat "$work/err")" fail
+        check "FAIL: $* gave no $size PNG: $(cat "$work/err")" fail
     fi
 }
+
+good() { sized "520 x 540" "$@"; }
 
 # bad EXPECTED_MESSAGE_PART ARGS...
 bad() {
@@ -47,14 +51,19 @@ bad() {
 good
 cp "$work/last.png" "$work/default.png"
 
-# The overlay's panel covers (260, 280); the TONE button's left edge is at
+# The overlay's panel covers (260, 310); the TONE button's left edge is at
 # (237, 135), tinted when audition is Tone.
 good --overlay
-[ "$(pixel "$work/last.png" 260 280)" = "162430" ] && check "ok: the overlay is shown" ok || check "FAIL: no overlay" fail
+[ "$(pixel "$work/last.png" 260 310)" = "162430" ] && check "ok: the overlay is shown" ok || check "FAIL: no overlay" fail
 good --set audition=Tone --set inputGain=-3.5 --set range=250
 [ "$(pixel "$work/last.png" 237 135)" != "$(pixel "$work/default.png" 237 135)" ] \
     && check "ok: the settings are applied" ok || check "FAIL: --set made no difference" fail
 good --set oversampling=4x --set mix=37.5 --overlay
+sized "1040 x 1080" --scale 2
+sized "780 x 810" --scale 1.5 --overlay
+[ "$(pixel "$work/last.png" 390 465)" = "162430" ] && check "ok: the overlay scales with the picture" ok \
+    || check "FAIL: no overlay panel at 150 %" fail
+good --scale 1
 
 bad "no output file" 
 bad "no output file" --overlay
@@ -67,6 +76,11 @@ bad "out of range" "$work/out.png" --set mix=101
 bad "needs a number" "$work/out.png" --set inputGain=loud
 bad "must be one of Full, Impact, Tone, Delta" "$work/out.png" --set audition=Solo
 bad "cannot write" "$work/missing/folder/out.png"
+bad "--scale needs a number" "$work/out.png" --scale
+bad "--scale needs a number" "$work/out.png" --scale 0
+bad "--scale needs a number" "$work/out.png" --scale -2
+bad "--scale needs a number" "$work/out.png" --scale big
+bad "--scale needs a number" "$work/out.png" --scale 5
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -91,6 +91,33 @@ echo "gear lit under the mouse"
 xdotool click 1
 eventually matches overlay reference-overlay || fail "no settings overlay after clicking the gear: $(cat "$work/overlay.result")"
 cat "$work/overlay.result"
-[ "$(pixel overlay 260 280)" = "162430" ] || fail "the overlay's panel is not where it belongs"
+[ "$(pixel overlay 260 310)" = "162430" ] || fail "the overlay's panel is not where it belongs"
+
+# The user's UI size: a new window opens at 150 %, 780 x 810, drawn as
+# kelvo-snapshot draws it at that scale.
+frame_w=$((WIDTH - editor_w))
+frame_h=$((HEIGHT - editor_h))
+stop_session
+start_x
+settings="$HOME/.config/QuorvelAudio/Kelvo Engine/UI.settings"
+mkdir -p "$(dirname "$settings")"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="uiSize" val="150"/>\n</PROPERTIES>\n' >"$settings"
+editor_w=780
+editor_h=810
+max_differing=$((max_differing * 9 / 4))
+session_start "$work/app-150.log" "$app"
+eventually find_app_window || fail "no Kelvo Engine window appeared at 150 %"
+xdotool mousemove 0 0
+timeout 60 "$snapshot" "$work/reference-150.png" --scale 1.5 || fail "kelvo-snapshot --scale 1.5 failed"
+window_is_scaled() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$((WIDTH - frame_w))x$((HEIGHT - frame_h))" = "${editor_w}x${editor_h}" ]
+}
+eventually window_is_scaled || fail "the window at 150 % is ${WIDTH}x${HEIGHT}, its editor not ${editor_w}x${editor_h}"
+echo "window at 150 %: editor ${editor_w}x${editor_h}"
+editor_x=$((frame_w / 2))
+editor_y=$((HEIGHT - editor_h - frame_w / 2))
+eventually matches scaled reference-150 || fail "the window at 150 % does not match the snapshot: $(cat "$work/scaled.result")"
+cat "$work/scaled.result"
 
 echo "window test passed"

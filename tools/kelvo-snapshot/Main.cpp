@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay]
+// kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--scale S]
 //
-// Paints the plug-in's editor at its fixed size into a PNG, with the given
-// parameter values and, when asked, the settings overlay open. No window or
-// display is needed.
+// Paints the plug-in's editor into a PNG, 520 x 540 times the scale, with the
+// given parameter values and, when asked, the settings overlay open. No
+// window or display is needed.
 
 #include "GearButton.h"
 #include "KelvoEngineProcessor.h"
@@ -47,7 +47,7 @@ int main (int argc, char* argv[])
     juce::String error;
     const auto request = SnapshotRequest::parse (args, error);
     if (! request)
-        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay])", exitBadArguments);
+        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--scale S])", exitBadArguments);
 
     const juce::ScopedJuceInitialiser_GUI gui;
 
@@ -59,7 +59,7 @@ int main (int argc, char* argv[])
     if (request->showOverlay)
         pressGear (*editor);
 
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, request->scale);
 
     if (! writePng (image, request->output))
         return fail ("cannot write " + request->output.getFullPathName(), exitCannotWrite);

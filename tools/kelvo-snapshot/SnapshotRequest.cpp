@@ -27,6 +27,18 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
 
             request.assignments.add (args[++i]);
         }
+        else if (arg == "--scale")
+        {
+            const auto text = i + 1 < args.size() ? args[++i].trim() : juce::String();
+            const auto value = text.getFloatValue();
+            if (! text.containsOnly ("0123456789.") || ! (value > 0.0f && value <= maxScale))
+            {
+                error = "--scale needs a number above 0 and up to " + juce::String (maxScale);
+                return std::nullopt;
+            }
+
+            request.scale = value;
+        }
         else if (arg.startsWith ("-"))
         {
             error = "unknown option '" + arg + "'";

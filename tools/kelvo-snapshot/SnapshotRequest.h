@@ -8,12 +8,15 @@
 class KelvoEngineProcessor;
 
 // What kelvo-snapshot was asked for on its command line:
-//   OUT.png [--set ID=VALUE]... [--overlay]
+//   OUT.png [--set ID=VALUE]... [--overlay] [--scale S]
 struct SnapshotRequest
 {
+    static constexpr float maxScale = 4.0f;
+
     juce::File output;
     juce::StringArray assignments; // "ID=VALUE", in the order given
     bool showOverlay = false;
+    float scale = 1.0f; // the picture is 520 x 540 times this
 
     // The request, or nothing with a one-line reason in `error`.
     static std::optional<SnapshotRequest> parse (const juce::StringArray& args, juce::String& error);
