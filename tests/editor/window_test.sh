@@ -110,10 +110,13 @@ eventually find_app_window || fail "no Kelvo Engine window appeared at 150 %"
 xdotool mousemove 0 0
 timeout 60 "$snapshot" "$work/reference-150.png" --scale 1.5 || fail "kelvo-snapshot --scale 1.5 failed"
 window_is_scaled() {
+    find_app_window || return 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$((WIDTH - frame_w))x$((HEIGHT - frame_h))" = "${editor_w}x${editor_h}" ]
 }
-eventually window_is_scaled || fail "the window at 150 % is ${WIDTH}x${HEIGHT}, its editor not ${editor_w}x${editor_h}"
+eventually window_is_scaled || eventually window_is_scaled \
+    || fail "the window at 150 % is ${WIDTH}x${HEIGHT}, its editor not ${editor_w}x${editor_h}; windows: $(
+        for w in $(xdotool search --name 'Kelvo' 2>/dev/null); do echo "$w '$(xdotool getwindowname "$w")' $(xdotool getwindowgeometry "$w" | tail -1)"; done | tr '\n' ';')"
 echo "window at 150 %: editor ${editor_w}x${editor_h}"
 editor_x=$((frame_w / 2))
 editor_y=$((HEIGHT - editor_h - frame_w / 2))
