@@ -20,6 +20,13 @@ constexpr juce::uint32 checkIntervalMs = 33; // at most this often, on the displ
 
 constexpr int numAuditionModes = 3; // Impact, Tone, Delta; choice 0 is Full
 
+constexpr int maxTitleLength = 64;
+
+// The focus ring around a control that has keyboard focus.
+constexpr float focusRingGap = 3.0f;
+constexpr float focusRingThickness = 1.5f;
+constexpr float focusRingCorner = 5.0f;
+
 constexpr juce::uint32 gripColour = 0xFF121C26; // the grip alone uses it: not a palette entry
 
 constexpr const char* productTitle = "Kelvo Engine";
@@ -77,7 +84,7 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     auditionValue = processorRef.parameters.getRawParameterValue (IDs::audition);
     setUpAuditionButtons();
 
-    gearButton.onClick = [this] { settingsOverlay.setVisible (true); };
+    gearButton.onClick = [this] { showSettings (true); };
     addAndMakeVisible (gearButton);
 
     resetButton.setColour (juce::TextButton::buttonColourId, Colors::bgShellMid);
@@ -86,7 +93,11 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     addAndMakeVisible (resetButton);
 
     addChildComponent (settingsOverlay);
-    settingsOverlay.onClose = [this] { repaint(); };
+    settingsOverlay.onClose = [this]
+    {
+        showSettings (false);
+        repaint();
+    };
     // A programmatic click is posted to the message queue and flashes RESET.
     settingsOverlay.onResetAll = [this] { resetButton.triggerClick(); };
 
@@ -104,6 +115,8 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     setSize (editorWidth, editorHeight);
 
     uiSizePercent = UiSizeSetting::load();
+    setUpKeyboardAccess();
+
     settingsOverlay.showUiSize (uiSizePercent);
     settingsOverlay.onUiSizeChosen = [this] (int percent) { chooseUiSize (percent); };
     applyScale();
@@ -123,6 +136,7 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
 
 KelvoEngineEditor::~KelvoEngineEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     setLookAndFeel (nullptr);
 }
 
@@ -163,7 +177,14 @@ void KelvoEngineEditor::setUpKnobs()
     {
         k.attachment = std::make_unique<SliderAttachment> (processorRef.parameters, k.parameterID, k.knob);
         if (const auto* parameter = processorRef.parameters.getParameter (k.parameterID))
+        {
             keepValueOnNaN (k.knob, *parameter);
+
+            // What a screen reader says: the parameter's name as hosts show
+            // it, and its own text with its unit ("120 Hz").
+            k.knob.setTitle (parameter->getName (maxTitleLength));
+            k.knob.setTextValueSuffix (" " + parameter->getLabel());
+        }
     }
 }
 
@@ -194,6 +215,7 @@ void KelvoEngineEditor::keepValueOnNaN (juce::Slider& knob, const juce::RangedAu
 void KelvoEngineEditor::setUpGainMatchButton()
 {
     gainMatchButton.setButtonText ("GAIN MATCH");
+    gainMatchButton.setTitle ("Gain Match");
     gainMatchButton.setClickingTogglesState (true);
     // The switch outlives every editor and tells the button of each change,
     // a loaded state's too; a click sets it.
@@ -208,6 +230,10 @@ void KelvoEngineEditor::setUpGainMatchButton()
 void KelvoEngineEditor::setUpAuditionButtons()
 {
     int mode = 1;
+
+    impactAuditionButton.setTitle ("Impact audition");
+    toneAuditionButton.setTitle ("Tone audition");
+    deltaAuditionButton.setTitle ("Delta audition");
 
     for (auto* button : { &impactAuditionButton, &toneAuditionButton, &deltaAuditionButton })
     {
@@ -235,6 +261,125 @@ void KelvoEngineEditor::resetAllParameters()
 {
     for (auto* parameter : processorRef.getParameters())
         setAsGesture (*parameter, parameter->getDefaultValue());
+}
+
+void KelvoEngineEditor::setUpKeyboardAccess()
+{
+    resetButton.setTitle ("Reset");
+
+    // Tab follows the reading order: the header, the top row, the middle
+    // row, the IMPACT panel, the TONE panel. A click gives no keyboard
+    // focus, so only the keyboard ever brings up a focus ring.
+    int position = 0;
+    for (auto* control : focusOrder())
+    {
+        control->setExplicitFocusOrder (++position);
+        control->setWantsKeyboardFocus (true);
+        control->setMouseClickGrabsKeyboardFocus (false);
+        control->addKeyListener (&controlKeys);
+    }
+
+    // The window itself takes the keyboard focus a click on its background
+    // gives, without a ring: Tab goes on from there to the first control.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
+
+    // Told of every move of the focus, to move the ring with it.
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+bool KelvoEngineEditor::keyPressed (const juce::KeyPress& key)
+{
+    // The framework moves Tab on from a focused control only; from the
+    // window itself it starts at the first control, or with Shift at the last.
+    const bool tab = key == juce::KeyPress::tabKey;
+    const bool shiftTab = key == juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    if (! hasKeyboardFocus (false) || ! (tab || shiftTab))
+        return false;
+
+    auto* container = settingsOverlay.isVisible() ? static_cast<juce::Component*> (&settingsOverlay) : this;
+    const auto controls = container->createKeyboardFocusTraverser()->getAllComponents (container);
+    if (controls.empty())
+        return false;
+
+    (tab ? controls.front() : controls.back())->grabKeyboardFocus();
+    return true;
+}
+
+std::array<juce::Component*, 15> KelvoEngineEditor::focusOrder() noexcept
+{
+    return { &resetButton, &gearButton,
+             &inputGainKnob, &impactAuditionButton, &toneAuditionButton, &deltaAuditionButton, &outputGainKnob, &mixKnob, &gainMatchButton,
+             &focusKnob, &rangeKnob,
+             &impactKnob, &impactFreqKnob,
+             &toneKnob, &toneFreqKnob };
+}
+
+void KelvoEngineEditor::showSettings (bool show)
+{
+    // While the settings are open the keyboard stays in them; a keyboard
+    // user who opened them lands in them, and back on the gear on closing.
+    if (show)
+        keyboardInSettings = hasKeyboardFocus (true);
+
+    for (auto* control : focusOrder())
+        control->setWantsKeyboardFocus (! show);
+
+    settingsOverlay.setVisible (show);
+
+    if (std::exchange (keyboardInSettings, keyboardInSettings && show))
+    {
+        if (show)
+            settingsOverlay.focusFirstControl();
+        else
+            gearButton.grabKeyboardFocus();
+    }
+}
+
+juce::Component* KelvoEngineEditor::focusRingTarget() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || focused == this || focused == &settingsOverlay || ! isParentOf (focused))
+        return nullptr;
+
+    for (auto* c = focused; c != this; c = c->getParentComponent())
+        if (! c->isVisible())
+            return nullptr;
+
+    return focused;
+}
+
+juce::Rectangle<float> KelvoEngineEditor::focusRingArea (const juce::Component& control) const
+{
+    return getLocalArea (&control, control.getLocalBounds()).toFloat().expanded (focusRingGap);
+}
+
+void KelvoEngineEditor::globalFocusChanged (juce::Component*)
+{
+    const auto repaintRing = [this] (const juce::Component* control)
+    {
+        if (control != nullptr)
+        {
+            const auto area = focusRingArea (*control).getSmallestIntegerContainer().expanded (1);
+            repaintRows (area.getY(), area.getBottom());
+        }
+    };
+
+    repaintRing (ringShownAround.getComponent());
+    ringShownAround = focusRingTarget();
+    repaintRing (ringShownAround.getComponent());
+
+    if (settingsOverlay.isVisible() && settingsOverlay.hasKeyboardFocus (true))
+        keyboardInSettings = true;
+}
+
+void KelvoEngineEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (const auto* control = focusRingTarget())
+    {
+        g.setColour (Colors::teal);
+        g.drawRoundedRectangle (focusRingArea (*control), focusRingCorner, focusRingThickness);
+    }
 }
 
 void KelvoEngineEditor::chooseUiSize (int percent)

@@ -66,6 +66,37 @@ SettingsOverlay::SettingsOverlay()
             onResetAll();
     };
     addAndMakeVisible (resetAllButton);
+
+    // Named for screen readers; Tab goes round these alone while the overlay
+    // is open, in reading order; a click gives no keyboard focus.
+    closeButton.setTitle ("Close settings");
+    oversamplingBox.setTitle ("Oversampling");
+    uiSizeBox.setTitle ("UI Size");
+    resetAllButton.setTitle ("Reset All Parameters");
+
+    int position = 0;
+    for (auto* control : std::initializer_list<juce::Component*> { &closeButton, &oversamplingBox, &uiSizeBox, &resetAllButton })
+    {
+        control->setExplicitFocusOrder (++position);
+        control->setWantsKeyboardFocus (true);
+        control->setMouseClickGrabsKeyboardFocus (false);
+        control->addKeyListener (&controlKeys);
+    }
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+}
+
+void SettingsOverlay::focusFirstControl()
+{
+    closeButton.grabKeyboardFocus();
+}
+
+bool SettingsOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    close();
+    return true;
 }
 
 juce::Rectangle<int> SettingsOverlay::getPanelBounds() const noexcept

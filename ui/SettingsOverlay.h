@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AccessibleControls.h"
+#include "ControlKeys.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -14,12 +17,12 @@ class SettingsOverlay : public juce::Component
 public:
     SettingsOverlay();
 
-    juce::ComboBox oversamplingBox;
+    TitledComboBox oversamplingBox;
     juce::TextButton resetAllButton { "Reset All Parameters" };
     juce::TextButton closeButton;
     juce::Label oversamplingLabel;
     juce::Label uiSizeLabel;
-    juce::ComboBox uiSizeBox; // one item per size, its ID the percentage
+    TitledComboBox uiSizeBox; // one item per size, its ID the percentage
 
     std::function<void()> onClose;    // after the overlay has hidden itself
     std::function<void()> onResetAll; // "Reset All Parameters" pressed
@@ -27,6 +30,12 @@ public:
 
     // Shows a size as chosen, without calling onUiSizeChosen.
     void showUiSize (int percent);
+
+    // For a keyboard user who opened the overlay: focus on its first control.
+    void focusFirstControl();
+
+    // Escape closes it.
+    bool keyPressed (const juce::KeyPress&) override;
 
     // A press outside the panel hides the overlay.
     void mouseDown (const juce::MouseEvent&) override;
@@ -43,6 +52,8 @@ public:
 
 private:
     void close();
+
+    ControlKeys controlKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsOverlay)
 };

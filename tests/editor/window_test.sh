@@ -93,6 +93,39 @@ eventually matches overlay reference-overlay || fail "no settings overlay after 
 cat "$work/overlay.result"
 [ "$(pixel overlay 260 310)" = "162430" ] || fail "the overlay's panel is not where it belongs"
 
+# The keyboard. The mouse closes the settings with their close button at
+# (390, 138, 22, 22): no control has focus, and no ring shows.
+xdotool mousemove $((X + editor_x + 401)) $((Y + editor_y + 149)) click 1
+xdotool mousemove 0 0
+eventually matches closed reference || fail "closing the settings left the window changed: $(cat "$work/closed.result")"
+# A click on the window's background gives the window the keyboard, still
+# without a ring; Tab then lands on RESET at (416, 8, 48, 24), ringed 3
+# pixels out: x = 413.
+xdotool mousemove $((X + editor_x + 300)) $((Y + editor_y + 60)) click 1
+xdotool mousemove 0 0
+eventually matches clicked reference || fail "a click on the background changed the window: $(cat "$work/clicked.result")"
+xdotool key Tab
+ringed() { capture "$1" && [ "$(pixel "$1" 413 20)" != "$(pixel plain 413 20)" ]; }
+eventually ringed tabbed || fail "Tab brought no focus ring to RESET"
+# On to the gear, Return opens the settings, Escape closes them again.
+xdotool key Tab Return
+settings_open() { capture keyed && [ "$(pixel keyed 260 310)" = "162430" ]; }
+eventually settings_open || fail "Return on the gear did not open the settings"
+xdotool key Escape
+settings_closed() { capture escaped && [ "$(pixel escaped 260 310)" != "162430" ]; }
+eventually settings_closed || fail "Escape did not close the settings"
+# From the gear, Tab reaches IN at (20, 106, 62, 62); Up moves it a step,
+# and its read-out below it changes.
+xdotool key Tab Up
+readout_changed() {
+    capture stepped || return 1
+    convert "$work/stepped.png" -crop 70x24+16+170 +repage "$work/stepped-readout.png"
+    convert "$work/plain.png" -crop 70x24+16+170 +repage "$work/plain-readout.png"
+    [ "$(compare -metric AE "$work/stepped-readout.png" "$work/plain-readout.png" null: 2>&1 || true)" -gt 10 ] 2>/dev/null
+}
+eventually readout_changed || fail "Up on the focused IN knob did not move it"
+echo "keyboard: Tab, Return, Escape and Up do their work"
+
 # The user's UI size: a new window opens at 150 %, 780 x 810, drawn as
 # kelvo-snapshot draws it at that scale.
 frame_w=$((WIDTH - editor_w))
