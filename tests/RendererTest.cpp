@@ -27,7 +27,11 @@ using namespace kelvo::test;
 
 namespace
 {
-constexpr juce::int64 longRenderFrames = 20 * 60 * 48000;
+// An hour at 48 kHz: minutes of work, stopped at once.
+constexpr juce::int64 longRenderFrames = 60 * 60 * 48000;
+// Far less room than the hour's render would write: a tool that rendered on
+// after a signal came would fail for want of room instead of stopping.
+constexpr int longRenderRoomKb = 256 * 1024;
 
 struct Result
 {
@@ -37,7 +41,7 @@ struct Result
 
 // What a run meets from outside: a signal, sent once its temporary output has
 // appeared in `folder`, or a limit on the size of every file it writes, set
-// as `ulimit -f` sets it.
+// as `ulimit -f` sets it, with SIGXFSZ ignored so that a write beyond it fails.
 struct Trouble
 {
     int signal = 0;
@@ -71,7 +75,7 @@ Result run (const juce::StringArray& args, const Trouble& trouble = {})
 {
     std::vector<std::string> strings;
     if (trouble.fileSizeLimitKb > 0)
-        strings = { "/bin/sh", "-c", "ulimit -f \"$1\" && shift && exec \"$@\"", "sh",
+        strings = { "/bin/sh", "-c", "ulimit -f \"$1\" && trap '' XFSZ && shift && exec \"$@\"", "sh",
                     std::to_string (trouble.fileSizeLimitKb * ulimitBlocksPerKb) };
     strings.push_back (KELVO_RENDER);
     for (const auto& a : args)
@@ -459,7 +463,7 @@ TEST_F (Renderer, DigitalSilenceIsSaidAndShownAsSuch)
 TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
 {
     writeWav ("in.wav", kickAndBass (48000.0, 0.2));
-    // Twenty minutes, most of them sparse zeros: a render long enough to be
+    // An hour, nearly all of it sparse zeros: a render long enough to be
     // stopped half-way, which takes no room on disk.
     writeWav ("long.wav", kickAndBass (48000.0, 0.2));
     setWavLength ("long.wav", longRenderFrames, longRenderFrames);
@@ -500,8 +504,10 @@ TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
         { "output is a hard link to the input", { path ("in.wav"), path ("hardlink.wav") }, "is the input file", 2 },
         { "output is the input through ..", { path ("in.wav"), path ("sub") + "/../in.wav" }, "is the input file", 2 },
         { "plot over the input", { path ("in.wav"), path ("out.wav"), "--plot", path ("symlink.wav") }, "is the input file", 2 },
-        { "stopped by SIGINT", longRender, "stopped by SIGINT; the unfinished output was removed", 128 + SIGINT, { SIGINT, folder } },
-        { "stopped by SIGTERM", longRender, "stopped by SIGTERM; the unfinished output was removed", 128 + SIGTERM, { SIGTERM, folder } },
+        { "stopped by SIGINT", longRender, "stopped by SIGINT; the unfinished output was removed", 128 + SIGINT,
+          { SIGINT, folder, longRenderRoomKb } },
+        { "stopped by SIGTERM", longRender, "stopped by SIGTERM; the unfinished output was removed", 128 + SIGTERM,
+          { SIGTERM, folder, longRenderRoomKb } },
         { "no room for the output", { path ("in.wav"), path ("out.wav") }, "cannot write '" + path ("out.wav") + "': ", 1, { 0, {}, 16 } },
     };
 
