@@ -27,7 +27,7 @@ using namespace kelvo::test;
 
 namespace
 {
-// An hour at 48 kHz: minutes of work, stopped at once.
+// An hour at 48 kHz: far more work than stopping it takes.
 constexpr juce::int64 longRenderFrames = 60 * 60 * 48000;
 // Far less room than the hour's render would write: a tool that rendered on
 // after a signal came would fail for want of room instead of stopping.

@@ -13,6 +13,7 @@ class WatchedInputStream;
 // readers then make up silence for as long as the claim, hours of it.
 class InputReader
 {
+    // Only open() makes one.
     struct Key
     {
         explicit Key() = default;
@@ -20,7 +21,8 @@ class InputReader
 
 public:
     // Null when none of the framework's formats (WAV, AIFF, FLAC, Ogg Vorbis)
-    // takes the data, whatever the file is called.
+    // takes the data, whatever the file is called, or when its reader could
+    // not read the samples the header describes.
     static std::unique_ptr<InputReader> open (std::unique_ptr<juce::InputStream> stream);
 
     InputReader (Key, std::unique_ptr<juce::AudioFormatReader> reader, WatchedInputStream& watch);
