@@ -22,6 +22,7 @@ for tool in Xvfb openbox xdotool import convert compare; do
 done
 
 source "$(dirname "$0")/../support/xsession.sh"
+x_screen=1920x1200x24 # room for the window at 150 %
 
 session_scratch window_test
 
