@@ -20,6 +20,12 @@ protected:
     {
         editor->addToDesktop (0);
         editor->setVisible (true);
+        editor->toFront (true);
+
+        // The window manager hands the window the focus in its own time; a
+        // component can take the keyboard only once its window has it.
+        const bool focused = pumpUntil ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); });
+        EXPECT_TRUE (focused) << "the window never got the focus";
     }
 
     // The editor's controls and the overlay's, by the title each carries.

@@ -105,6 +105,8 @@ eventually matches closed reference || fail "closing the settings left the windo
 xdotool mousemove $((X + editor_x + 300)) $((Y + editor_y + 60)) click 1
 xdotool mousemove 0 0
 eventually matches clicked reference || fail "a click on the background changed the window: $(cat "$work/clicked.result")"
+# Keys go where X has its focus: make sure it is on the app before typing.
+xdotool windowfocus --sync "$window"
 xdotool key Tab
 ringed() { capture "$1" && [ "$(pixel "$1" 413 20)" != "$(pixel plain 413 20)" ]; }
 eventually ringed tabbed || fail "Tab brought no focus ring to RESET"
