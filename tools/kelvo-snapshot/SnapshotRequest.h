@@ -9,11 +9,13 @@ class KelvoEngineProcessor;
 
 // What kelvo-snapshot was asked for on its command line:
 //   OUT.png [--set ID=VALUE]... [--overlay]
+//   OUT.png --icon SIZE
 struct SnapshotRequest
 {
     juce::File output;
     juce::StringArray assignments; // "ID=VALUE", in the order given
     bool showOverlay = false;
+    std::optional<int> iconSize; // the app icon instead of the editor
 
     // The request, or nothing with a one-line reason in `error`.
     static std::optional<SnapshotRequest> parse (const juce::StringArray& args, juce::String& error);
