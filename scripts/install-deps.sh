@@ -18,10 +18,12 @@ packages=(
     clang libclang-rt-14-dev              # sanitizers and libFuzzer
     libjack-jackd2-dev jackd2             # JACK in the Standalone app, and a server to test it
     libexpat1-dev                         # the state fuzzer's XML judge
+    dpkg-dev                              # dpkg-shlibdeps: the packages' Depends
 )
 # Only running the tests needs these: --tests adds them.
 test_packages=(
     ardour                                # the LV2 in a real DAW, driven headless
+    lintian                               # the .deb checked as Debian checks packages
 )
 [ "${1:-}" = --tests ] && packages+=("${test_packages[@]}")
 
