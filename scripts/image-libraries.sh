@@ -5,7 +5,9 @@
 # position-independent. Sourced after apt.sh.
 
 # The newest source of a package, else the release's own, which the archive
-# always has (its security suite does not keep every source it lists).
+# always has (its security suite does not keep every source it lists). A
+# download into this folder, as the user: it takes none of the package
+# manager's locks, so plain apt-get does.
 fetch_source() {
     local release
     release=$(. /etc/os-release && echo "$VERSION_CODENAME")
