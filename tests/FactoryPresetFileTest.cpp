@@ -72,21 +72,6 @@ protected:
 
     void SetUp() override { manager.addDefaultFormats(); }
 
-    // As a DAW's preset browser applies a .vstpreset file.
-    static bool applyVstPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& file)
-    {
-        struct Visitor : juce::ExtensionsVisitor
-        {
-            explicit Visitor (const juce::MemoryBlock& f) : bytes (f) {}
-            void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (bytes); }
-            const juce::MemoryBlock& bytes;
-            bool applied = false;
-        } visitor (file);
-
-        instance.getExtensions (visitor);
-        return visitor.applied;
-    }
-
     std::unique_ptr<juce::AudioPluginInstance> load (const char* format, const juce::String& where)
     {
         return kelvo::test::loadPlugin (manager, format, where, sampleRate, blockSize);
@@ -106,7 +91,7 @@ TEST_F (FactoryPresetFiles, EachVstPresetSetsExactlyTheTablesValues)
 
         // A fresh instance each time, so no value is left over from the last.
         auto instance = load ("VST3", kelvo::test::vst3Bundle());
-        ASSERT_TRUE (applyVstPreset (*instance, bytes)) << preset.name;
+        ASSERT_TRUE (kelvo::test::applyVstPreset (*instance, bytes)) << preset.name;
 
         juce::MemoryBlock hostState;
         instance->getStateInformation (hostState);

@@ -11,6 +11,8 @@
 // (kelvo-snapshot's picture), counts the editor's differing pixels. Ends with
 // "N passed, N failed"; exits 1 on any failure.
 
+#include "../support/PluginHosting.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -173,26 +175,6 @@ juce::String firstDifference (const juce::String& list, const juce::File& linuxL
         if (linuxLines[i] != lines[i])
             return ": '" + lines[i] + "' where Linux has '" + linuxLines[i] + "'";
     return {};
-}
-
-// Applies a .vstpreset file as a host's preset browser does, through the
-// plug-in's VST3 interfaces; false when the plug-in refuses it.
-bool applyPreset (juce::AudioPluginInstance& instance, const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return false;
-
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        explicit Visitor (const juce::MemoryBlock& b) : preset (b) {}
-        void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (preset); }
-        const juce::MemoryBlock& preset;
-        bool applied = false;
-    } visitor (bytes);
-
-    instance.getExtensions (visitor);
-    return visitor.applied;
 }
 
 #if JUCE_WINDOWS
@@ -366,7 +348,8 @@ int run (juce::StringArray args)
     if (preset != juce::File())
     {
         auto fresh = load (formats, cwd.getChildFile (args[0]).getFullPathName(), error);
-        const bool applied = fresh != nullptr && applyPreset (*fresh, preset);
+        juce::MemoryBlock bytes;
+        const bool applied = fresh != nullptr && preset.loadFileAsData (bytes) && kelvo::test::applyVstPreset (*fresh, bytes);
         if (applied)
             presetParameters = parameterList (*fresh);
         out.getChildFile ("preset.txt").replaceWithText (presetParameters);
