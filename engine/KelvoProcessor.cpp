@@ -73,6 +73,16 @@ void flushSubnormals (float* x, int numSamples) noexcept
 }
 } // namespace
 
+KelvoProcessor::Kernel KelvoProcessor::fastestKernel() noexcept
+{
+    return avx2Available() ? Kernel::avx2 : Kernel::baseline;
+}
+
+void KelvoProcessor::setKernel (Kernel newKernel) noexcept
+{
+    kernel = newKernel == Kernel::avx2 && ! avx2Available() ? Kernel::baseline : newKernel;
+}
+
 float KelvoProcessor::shapeGain (float percent) noexcept
 {
     // Fine control around 0, the full +-15 dB only at the ends.
@@ -154,6 +164,7 @@ void KelvoProcessor::setBlockParameters (const BlockParameters& block) noexcept
     impactFreq = block.impactFreq;
     toneFreq = block.toneFreq;
     auditionMode = block.audition;
+    gainMatchOn = block.gainMatch;
 }
 
 bool KelvoProcessor::isNeutral() const noexcept
@@ -183,10 +194,10 @@ void KelvoProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples)
     ensureWorkCapacity (numSamples);
 
     // The stage overwrites the buffer, so the level it must match is taken first.
-    const bool matching = gainMatchEnabled.load (std::memory_order_relaxed) && auditionMode == full;
+    const bool matching = gainMatchOn && auditionMode == full;
     const double referenceEnergy = matching ? sumOfSquares (buffer, numChannels, numSamples) : 0.0;
 
-    if (simdEnabled)
+    if (kernel != Kernel::scalar)
     {
         runFastStage (buffer, numChannels, numSamples);
     }
@@ -283,7 +294,7 @@ void KelvoProcessor::runFastStage (juce::AudioBuffer<float>& buffer, int numChan
 
     const auto run = [&] (const auto& io)
     {
-        if (avx2Enabled)
+        if (kernel == Kernel::avx2)
             runStageChannelsAvx2 (io, c, numSamples);
         else
             runStageChannelsBaseline (io, c, numSamples);

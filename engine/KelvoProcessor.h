@@ -11,7 +11,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <atomic>
+
+template <typename Engine>
+class KelvoProcessorProbe;
 
 // The signal engine: splits off the low band, follows its transients in eight
 // narrow bands and slides the low band's gain between a tone gain (sustain)
@@ -42,7 +44,23 @@ public:
         float impactFreq; // Hz
         float toneFreq;   // Hz
         int audition;     // choice index
+        bool gainMatch = true;
     };
+
+    // The code that runs the crossover, the detector and the gain stage. All
+    // three give the same result to the bit; scalar is the straightforward
+    // reference the other two are held against, baseline runs the detector's
+    // bands as four lanes per SSE2 or NEON register (portable code elsewhere)
+    // and avx2 as eight per AVX2 register, on CPUs that have it.
+    enum class Kernel
+    {
+        scalar,
+        baseline,
+        avx2
+    };
+
+    // The fastest kernel this CPU runs.
+    static Kernel fastestKernel() noexcept;
 
     KelvoProcessor() = default;
 
@@ -85,11 +103,36 @@ public:
     // last block ended with one applied.
     void process (juce::AudioBuffer<float>& buffer, int numSamples);
 
+    // After the input was cut off for a while (the host's bypass), the
+    // crossover starts from rest: its memory holds audio from before.
+    void restartCrossover() noexcept { crossoverLowpass.reset(); }
+
+    // The gain match's present factor, kept while it pauses.
+    float getMatchGain() const noexcept { return matchGain; }
+
+    // AVX2 on a CPU without it falls back to the baseline kernel.
+    void setKernel (Kernel newKernel) noexcept;
+    Kernel getKernel() const noexcept { return kernel; }
+
+private:
+    // Tests read the running state through it, for bit-exact comparisons.
+    template <typename Engine>
+    friend class KelvoProcessorProbe;
+
+    StageConstants stageConstants() const noexcept;
+    StageChannel stageChannel (juce::AudioBuffer<float>& buffer, int ch) noexcept;
+    void runScalarChannel (const StageChannel& io, const StageConstants& c, int numSamples) noexcept;
+    void runFastStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+
     // The stage alone, on the bands already in lowBuffer and highBuffer.
     void applyImpactTone (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
 
-    // Written by the editor, read once per block; not part of the saved state.
-    std::atomic<bool> gainMatchEnabled { true };
+    void ensureWorkCapacity (int numSamples);
+    void splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    void measureGainMatch (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, double referenceEnergy) noexcept;
+    float glideMatchGain (int numSamples) noexcept;
+    void applyCorrection (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float correction) noexcept;
+    void clearStateIfNotFinite (int numChannels) noexcept;
 
     LinkwitzRileyLowpass crossoverLowpass;
 
@@ -121,28 +164,10 @@ public:
     float toneGain = 1.0f;
     float focusAmount = 0.5f;
     int32_t auditionMode = full;
+    bool gainMatchOn = true;
     float bandFrequencies[numBands] {};
 
-    // The fast path: crossover and detector in one pass, with the detector's
-    // bands as SIMD lanes, eight per AVX2 register where the CPU has AVX2,
-    // else four per SSE2 or NEON register. Off, the straightforward split and
-    // per-band code run instead: the reference the fast path matches bit for
-    // bit.
-    bool simdEnabled = true;
-    bool avx2Enabled = avx2Available();
-
-private:
-    StageConstants stageConstants() const noexcept;
-    StageChannel stageChannel (juce::AudioBuffer<float>& buffer, int ch) noexcept;
-    void runScalarChannel (const StageChannel& io, const StageConstants& c, int numSamples) noexcept;
-    void runFastStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
-
-    void ensureWorkCapacity (int numSamples);
-    void splitBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
-    void measureGainMatch (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, double referenceEnergy) noexcept;
-    float glideMatchGain (int numSamples) noexcept;
-    void applyCorrection (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float correction) noexcept;
-    void clearStateIfNotFinite (int numChannels) noexcept;
+    Kernel kernel = fastestKernel();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvoProcessor)
 };

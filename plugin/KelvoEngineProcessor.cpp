@@ -6,12 +6,15 @@
 #include "ParameterLayout.h"
 #include "StateReader.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int maxChannels = KelvoProcessor::maxChannels;
 
-constexpr float levelSeconds = 0.02f;     // gains, mix, impact, tone, focus
-constexpr float frequencySeconds = 0.05f; // crossover, impact and tone frequency
+// The shortest fade of the host's bypass: long enough to turn a switch into
+// a slope, short enough that a block of 64 or more at 48 kHz fades in one.
+constexpr double minBypassFadeSeconds = 0.001;
 
 constexpr float gainThresholdDb = 0.01f;  // closer to 0 dB is left alone
 constexpr float silenceDb = -100.0f;
@@ -41,12 +44,46 @@ void applyLevel (juce::AudioBuffer<float>& buffer, int numChannels, int numSampl
     applied = gain;
 }
 
-// The smoother's value for this block, moved towards the parameter's latest.
-float advance (ParamSmoother& smoother, FiniteParameter& raw, int numSamples, SmoothingPower& power) noexcept
+// Moves the buffer's own signal from share `from` to share `to` against
+// `other` across the block, stepping the way a gain ramp does: the first
+// sample at the old share.
+void crossfade (juce::AudioBuffer<float>& buffer,
+                const juce::AudioBuffer<float>& other,
+                int numChannels,
+                int numSamples,
+                float from,
+                float to) noexcept
 {
-    smoother.target = raw.load();
-    smoother.advance (numSamples, power);
-    return smoother.current;
+    const float step = (to - from) / static_cast<float> (numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        float* out = buffer.getWritePointer (ch);
+        const float* in = other.getReadPointer (ch);
+        float w = from;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            out[i] = w * out[i] + (1.0f - w) * in[i];
+            w += step;
+        }
+    }
+}
+
+void ensureCapacity (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+{
+    // Only a host that breaks its promised block size or layout gets here.
+    if (buffer.getNumChannels() < numChannels || buffer.getNumSamples() < numSamples)
+        buffer.setSize (juce::jmax (numChannels, buffer.getNumChannels()),
+                        juce::jmax (numSamples, buffer.getNumSamples()),
+                        false, false, true);
+}
+
+void copyChannels (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numChannels, int numSamples)
+{
+    ensureCapacity (destination, numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        destination.copyFrom (ch, 0, source, ch, 0, numSamples);
 }
 } // namespace
 
@@ -56,16 +93,7 @@ KelvoEngineProcessor::KelvoEngineProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Parameters", ParameterLayout::createParameterLayout()),
       presetManager (parameters),
-      rawInputGain (parameters, ParameterLayout::IDs::inputGain),
-      rawOutputGain (parameters, ParameterLayout::IDs::outputGain),
-      rawMix (parameters, ParameterLayout::IDs::mix),
-      rawImpact (parameters, ParameterLayout::IDs::impact),
-      rawTone (parameters, ParameterLayout::IDs::tone),
-      rawFocus (parameters, ParameterLayout::IDs::focus),
-      rawRange (parameters, ParameterLayout::IDs::range),
-      rawImpactFreq (parameters, ParameterLayout::IDs::impactFreq),
-      rawToneFreq (parameters, ParameterLayout::IDs::toneFreq),
-      rawAudition (parameters, ParameterLayout::IDs::audition)
+      values (makeBlockValues (parameters, std::make_index_sequence<ParameterLayout::numParameters>()))
 {
 }
 
@@ -80,55 +108,101 @@ const juce::String KelvoEngineProcessor::getName() const
 void KelvoEngineProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     prepareSmoothers (sampleRate);
-    inputGainApplied = levelGain (inputGainSmoother.current);
-    outputGainApplied = levelGain (outputGainSmoother.current);
-    wetApplied = mixSmoother.current / 100.0f;
+    inputGainApplied = levelGain (valueOf (Parameter::inputGain).smoother.current);
+    outputGainApplied = levelGain (valueOf (Parameter::outputGain).smoother.current);
+    wetApplied = valueOf (Parameter::mix).smoother.current / 100.0f;
 
     dryBuffer.setSize (getTotalNumInputChannels(), samplesPerBlock);
+    bypassInput.setSize (getTotalNumInputChannels(), samplesPerBlock);
+    bypassFade.prepare (juce::roundToInt (sampleRate * minBypassFadeSeconds));
     engine.prepare (sampleRate, samplesPerBlock);
 }
 
 void KelvoEngineProcessor::prepareSmoothers (double sampleRate)
 {
-    const struct
+    for (const auto& spec : ParameterLayout::specs)
     {
-        ParamSmoother& smoother;
-        FiniteParameter& raw;
-        float seconds;
-    } table[] = {
-        { inputGainSmoother, rawInputGain, levelSeconds },
-        { outputGainSmoother, rawOutputGain, levelSeconds },
-        { mixSmoother, rawMix, levelSeconds },
-        { impactSmoother, rawImpact, levelSeconds },
-        { toneSmoother, rawTone, levelSeconds },
-        { focusSmoother, rawFocus, levelSeconds },
-        { rangeSmoother, rawRange, frequencySeconds },
-        { impactFreqSmoother, rawImpactFreq, frequencySeconds },
-        { toneFreqSmoother, rawToneFreq, frequencySeconds },
-    };
-
-    for (const auto& entry : table)
-    {
-        const float coefficient = sampleRate > 0.0 ? onePoleCoefficient (sampleRate, entry.seconds) : 0.0f;
-        entry.smoother.prepare (coefficient, entry.raw.load());
+        auto& value = valueOf (spec.parameter);
+        const bool glides = spec.smoothingSeconds > 0.0f && sampleRate > 0.0;
+        value.smoother.prepare (glides ? onePoleCoefficient (sampleRate, spec.smoothingSeconds) : 0.0f, value.raw.load());
     }
+}
+
+// The smoother's value for this block, moved towards the parameter's latest.
+float KelvoEngineProcessor::advance (Parameter p, int numSamples) noexcept
+{
+    auto& value = valueOf (p);
+    value.smoother.target = value.raw.load();
+    value.smoother.advance (numSamples, value.power);
+    return value.smoother.current;
 }
 
 void KelvoEngineProcessor::releaseResources() {}
 
-void KelvoEngineProcessor::ensureDryCapacity (int numChannels, int numSamples)
+void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Only a host that breaks its promised block size or layout gets here.
-    if (dryBuffer.getNumChannels() < numChannels || dryBuffer.getNumSamples() < numSamples)
-        dryBuffer.setSize (juce::jmax (numChannels, dryBuffer.getNumChannels()),
-                           juce::jmax (numSamples, dryBuffer.getNumSamples()),
-                           false, false, true);
+    processOrBypass (buffer, false);
 }
 
-void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void KelvoEngineProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processOrBypass (buffer, true);
+}
+
+void KelvoEngineProcessor::processOrBypass (juce::AudioBuffer<float>& buffer, bool bypassed)
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
+    const int numSamples = buffer.getNumSamples();
+
+    const bool hasAudio = numChannels > 0 && numSamples > 0;
+
+    // No switch under way, or a block without audio, which takes no step of
+    // a fade: processed as ever, or passed through as it came.
+    if (bypassFade.isSettled (bypassed) || ! hasAudio)
+    {
+        if (! bypassed)
+            process (buffer);
+        else
+            passThrough (buffer, numSamples, hasAudio);
+
+        return;
+    }
+
+    // A switch: the block is processed as usual, then faded against what
+    // came in. Processing goes on until the fade-out is complete.
+    copyChannels (bypassInput, buffer, numChannels, numSamples);
+
+    // Back from a pause the engine carries on where it stopped, all but the
+    // crossover: its few milliseconds of memory describe the input from
+    // before the bypass, and the boosted low band would play that back as a
+    // thump. From rest, the low band rises with the input instead.
+    if (std::exchange (enginePaused, false))
+        engine.restartCrossover();
+
+    process (buffer);
+
+    const auto shares = bypassFade.advance (bypassed, numSamples);
+    crossfade (buffer, bypassInput, numChannels, numSamples, shares.from, shares.to);
+    outputLevel = buffer.getMagnitude (0, numSamples);
+}
+
+void KelvoEngineProcessor::passThrough (const juce::AudioBuffer<float>& buffer, int numSamples, bool hasAudio) noexcept
+{
+    // Nothing runs: the engine (gain match included), the smoothers and the
+    // levels the gains ramp from stay where the fade-out left them, so the
+    // return carries on from there. A setting changed meanwhile then glides
+    // in after the return like any other change.
+    enginePaused = enginePaused || hasAudio;
+
+    const float level = hasAudio ? buffer.getMagnitude (0, numSamples) : 0.0f;
+    inputLevel = level;
+    outputLevel = level;
+}
+
+void KelvoEngineProcessor::process (juce::AudioBuffer<float>& buffer)
+{
     const int numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
     const int numSamples = buffer.getNumSamples();
 
@@ -136,27 +210,26 @@ void KelvoEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // next one ramps from what was last heard.
     const bool hasAudio = numChannels > 0 && numSamples > 0;
 
-    const float inputDb = advance (inputGainSmoother, rawInputGain, numSamples, levelPower);
-    const float outputDb = advance (outputGainSmoother, rawOutputGain, numSamples, levelPower);
-    const float mixPercent = advance (mixSmoother, rawMix, numSamples, levelPower);
+    const float inputDb = advance (Parameter::inputGain, numSamples);
+    const float outputDb = advance (Parameter::outputGain, numSamples);
+    const float mixPercent = advance (Parameter::mix, numSamples);
 
     if (hasAudio)
         applyLevel (buffer, numChannels, numSamples, inputGainApplied, levelGain (inputDb));
 
-    ensureDryCapacity (numChannels, numSamples);
-    for (int ch = 0; ch < numChannels; ++ch)
-        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+    copyChannels (dryBuffer, buffer, numChannels, numSamples);
 
     inputLevel = numChannels > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
 
     KelvoProcessor::BlockParameters block {};
-    block.impact = advance (impactSmoother, rawImpact, numSamples, levelPower);
-    block.tone = advance (toneSmoother, rawTone, numSamples, levelPower);
-    block.focus = advance (focusSmoother, rawFocus, numSamples, levelPower);
-    block.range = advance (rangeSmoother, rawRange, numSamples, frequencyPower);
-    block.audition = static_cast<int> (rawAudition.load());
-    block.impactFreq = advance (impactFreqSmoother, rawImpactFreq, numSamples, frequencyPower);
-    block.toneFreq = advance (toneFreqSmoother, rawToneFreq, numSamples, frequencyPower);
+    block.impact = advance (Parameter::impact, numSamples);
+    block.tone = advance (Parameter::tone, numSamples);
+    block.focus = advance (Parameter::focus, numSamples);
+    block.range = advance (Parameter::range, numSamples);
+    block.audition = static_cast<int> (valueOf (Parameter::audition).raw.load());
+    block.impactFreq = advance (Parameter::impactFreq, numSamples);
+    block.toneFreq = advance (Parameter::toneFreq, numSamples);
+    block.gainMatch = gainMatch.isOn();
     engine.setBlockParameters (block);
 
     // The engine skips its stage in a neutral block by itself, but still
@@ -195,22 +268,8 @@ void KelvoEngineProcessor::mixWithDry (juce::AudioBuffer<float>& buffer, int num
         return;
     }
 
-    // A changed mix crossfades across the block, stepping the way a gain
-    // ramp does: the first sample at the old share.
-    const float step = (wet - from) / static_cast<float> (numSamples);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        float* out = buffer.getWritePointer (ch);
-        const float* dry = dryBuffer.getReadPointer (ch);
-        float w = from;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            out[i] = w * out[i] + (1.0f - w) * dry[i];
-            w += step;
-        }
-    }
+    // A changed mix crossfades across the block.
+    crossfade (buffer, dryBuffer, numChannels, numSamples, from, wet);
 }
 
 //==============================================================================
@@ -248,7 +307,7 @@ void KelvoEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
         // The switch moves the level by up to 6 dB, so a project has to
         // recall it; only "off" is written, which leaves a state saved with
         // it on exactly as it always was.
-        if (! engine.gainMatchEnabled.load (std::memory_order_relaxed))
+        if (! gainMatch.isOn())
             xml->setAttribute (gainMatchAttribute, "0");
 
         copyXmlToBinary (*xml, destData);
@@ -269,11 +328,11 @@ bool KelvoEngineProcessor::loadState (const void* data, int sizeInBytes)
 
     // Any state that does not say "off", older ones included, turns the
     // switch on. The attribute belongs to the switch, not to the tree.
-    const bool gainMatch = xml->getStringAttribute (gainMatchAttribute) != "0";
+    const bool on = xml->getStringAttribute (gainMatchAttribute) != "0";
     xml->removeAttribute (gainMatchAttribute);
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
-    engine.gainMatchEnabled.store (gainMatch, std::memory_order_relaxed);
+    setGainMatch (on);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ParameterTable.h"
+
 #include <array>
 #include <utility>
 
@@ -21,12 +23,13 @@ struct Preset
     bool gainMatch;
 
     // (parameter ID, plain value) in the parameter layout's order.
-    std::array<std::pair<const char*, float>, 11> settings() const noexcept
+    std::array<std::pair<const char*, float>, ParameterLayout::numParameters> settings() const noexcept
     {
-        return { { { "inputGain", inputGain }, { "outputGain", outputGain }, { "mix", mix },
-                   { "oversampling", oversampling }, { "impact", impact }, { "tone", tone },
-                   { "focus", focus }, { "range", range }, { "impactFreq", impactFreq },
-                   { "toneFreq", toneFreq }, { "audition", audition } } };
+        namespace IDs = ParameterLayout::IDs;
+        return { { { IDs::inputGain, inputGain }, { IDs::outputGain, outputGain }, { IDs::mix, mix },
+                   { IDs::oversampling, oversampling }, { IDs::impact, impact }, { IDs::tone, tone },
+                   { IDs::focus, focus }, { IDs::range, range }, { IDs::impactFreq, impactFreq },
+                   { IDs::toneFreq, toneFreq }, { IDs::audition, audition } } };
     }
 };
 

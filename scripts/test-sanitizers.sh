@@ -16,7 +16,7 @@ source "$(dirname "$0")/sanitizers.sh"
 # and an instrumented bundle needs the runtime of the host that loads it. So
 # do the package tests, which check the packages of the plain build.
 asan_targets=(kelvo_engine_tests kelvo_plugin_tests kelvo_render_tests kelvo_thread_tests
-              kelvo_editor_tests kelvo-snapshot kelvo-bench kelvo_fuzz_state kelvo_fuzz_audio)
+              kelvo_editor_tests kelvo-snapshot kelvo-bench kelvo_fuzz_state kelvo_fuzz_audio kelvo_fuzz_input)
 configure_clang "$asan_dir" -DKELVO_SANITIZERS=address,undefined -DKELVO_BUILD_FUZZERS=ON -DKELVO_PORTABLE_SIMD=ON
 cmake --build "$asan_dir" -j "$jobs" --target "${asan_targets[@]}"
 (cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -LE package \

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ProcessorFixture.h"
+#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 using namespace kelvo::test;
@@ -63,9 +64,9 @@ TEST (BlockProcessing, NeutralSettingsPassAudioThroughBitExact)
 
         expectIdentical (signal, expected);
         EXPECT_EQ (processor.inputLevel.load(), processor.outputLevel.load());
-        EXPECT_EQ (processor.engine.smoothedGain[0], 1.0f);
-        EXPECT_EQ (processor.engine.matchSampleCount, 0) << "the gain match did not run";
-        EXPECT_EQ (processor.engine.bandFilters[0][3].z1, 0.0f) << "the detector did not run";
+        EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).smoothedGain()[0], 1.0f);
+        EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).matchSampleCount(), 0) << "the gain match did not run";
+        EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).bandFilters()[0][3].z1, 0.0f) << "the detector did not run";
     }
 }
 
@@ -77,29 +78,29 @@ TEST (BlockProcessing, NeutralBlocksFreezeTheEngineState)
     auto signal = kickAndBass (fs, 1.0);
     render (processor, signal);
 
-    const auto matchCount = processor.engine.matchSampleCount;
-    const auto gain = processor.engine.smoothedGain[0];
-    const auto band = processor.engine.bandFilters[0][2].z2;
+    const auto matchCount = KelvoProcessorProbe (processor.getEngine()).matchSampleCount();
+    const auto gain = KelvoProcessorProbe (processor.getEngine()).smoothedGain()[0];
+    const auto band = KelvoProcessorProbe (processor.getEngine()).bandFilters()[0][2].z2;
     setPlain (processor, IDs::impact, 0.0f);
 
     auto more = kickAndBass (fs, 1.0);
     render (processor, more, blockSize, [&] (int) {});
     // The smoothed impact needs a few blocks to fall inside the neutral band;
     // from then on nothing in the engine moves.
-    const auto frozenCount = processor.engine.matchSampleCount;
-    const auto frozenGain = processor.engine.smoothedGain[0];
-    const auto frozenBand = processor.engine.bandFilters[0][2].z2;
-    const auto frozenDetector = processor.engine.detectorLevel[0];
+    const auto frozenCount = KelvoProcessorProbe (processor.getEngine()).matchSampleCount();
+    const auto frozenGain = KelvoProcessorProbe (processor.getEngine()).smoothedGain()[0];
+    const auto frozenBand = KelvoProcessorProbe (processor.getEngine()).bandFilters()[0][2].z2;
+    const auto frozenDetector = KelvoProcessorProbe (processor.getEngine()).detectorLevel()[0];
     auto evenMore = kickAndBass (fs, 0.5);
     render (processor, evenMore);
 
-    EXPECT_EQ (processor.engine.matchSampleCount, frozenCount);
-    EXPECT_EQ (processor.engine.smoothedGain[0], frozenGain);
-    EXPECT_EQ (processor.engine.bandFilters[0][2].z2, frozenBand);
-    EXPECT_EQ (processor.engine.detectorLevel[0], frozenDetector);
+    EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).matchSampleCount(), frozenCount);
+    EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).smoothedGain()[0], frozenGain);
+    EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).bandFilters()[0][2].z2, frozenBand);
+    EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).detectorLevel()[0], frozenDetector);
     EXPECT_NE (frozenCount, matchCount);
-    EXPECT_NE (processor.engine.smoothedGain[0], gain);
-    EXPECT_NE (processor.engine.bandFilters[0][2].z2, band);
+    EXPECT_NE (KelvoProcessorProbe (processor.getEngine()).smoothedGain()[0], gain);
+    EXPECT_NE (KelvoProcessorProbe (processor.getEngine()).bandFilters()[0][2].z2, band);
 }
 
 TEST (BlockProcessing, MixZeroGivesTheDrySignalTimesBothGains)
@@ -198,11 +199,11 @@ TEST (BlockProcessing, CrossoverMovesInTheFourthBlockAndStays)
         silence.clear();
         processor.processBlock (silence, midi);
         if (block < 4)
-            EXPECT_EQ (processor.engine.crossoverFreq, 120.0f) << "block " << block;
+            EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).crossoverFreq(), 120.0f) << "block " << block;
         else
-            EXPECT_NEAR (processor.engine.crossoverFreq, 120.574f, 1.0e-3f) << "block " << block;
+            EXPECT_NEAR (KelvoProcessorProbe (processor.getEngine()).crossoverFreq(), 120.574f, 1.0e-3f) << "block " << block;
     }
-    EXPECT_NEAR (processor.engine.crossoverLowpass.getCutoffFrequency(), 120.574f, 1.0e-3f);
+    EXPECT_NEAR (KelvoProcessorProbe (processor.getEngine()).crossoverLowpass().getCutoffFrequency(), 120.574f, 1.0e-3f);
 }
 
 TEST (BlockProcessing, PreparationTunesToTheLastCrossoverAndTheFirstBlockMovesIt)
@@ -210,13 +211,13 @@ TEST (BlockProcessing, PreparationTunesToTheLastCrossoverAndTheFirstBlockMovesIt
     KelvoEngineProcessor processor;
     setPlain (processor, IDs::range, 200.0f);
     processor.prepareToPlay (fs, blockSize);
-    EXPECT_EQ (processor.engine.crossoverLowpass.getCutoffFrequency(), 120.0f);
+    EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).crossoverLowpass().getCutoffFrequency(), 120.0f);
 
     juce::AudioBuffer<float> block (2, blockSize);
     block.clear();
     juce::MidiBuffer midi;
     processor.processBlock (block, midi);
-    EXPECT_EQ (processor.engine.crossoverFreq, 200.0f);
+    EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).crossoverFreq(), 200.0f);
 }
 
 TEST (BlockProcessing, LongerBlocksThanPreparedGrowTheBuffersOnceAndSoundTheSame)
@@ -240,7 +241,7 @@ TEST (BlockProcessing, LongerBlocksThanPreparedGrowTheBuffersOnceAndSoundTheSame
             start += n;
             if (prepared == 512 && n == 1024)
             {
-                EXPECT_EQ (processor.engine.lowBuffer.getNumSamples(), 1024);
+                EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).lowBuffer().getNumSamples(), 1024);
             }
         }
         return signal;
@@ -259,10 +260,10 @@ TEST (BlockProcessing, MonoTouchesChannelZeroOnly)
     auto signal = kickAndBass (fs, 0.5, 1);
     render (processor, signal);
 
-    EXPECT_NE (processor.engine.smoothedGain[0], 1.0f);
-    EXPECT_EQ (processor.engine.smoothedGain[1], 1.0f);
-    EXPECT_EQ (processor.engine.bandFilters[1][0].z1, 0.0f);
-    EXPECT_EQ (processor.engine.slowFollowers[1][7].state, 0.0f);
+    EXPECT_NE (KelvoProcessorProbe (processor.getEngine()).smoothedGain()[0], 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).smoothedGain()[1], 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).bandFilters()[1][0].z1, 0.0f);
+    EXPECT_EQ (KelvoProcessorProbe (processor.getEngine()).slowFollowers()[1][7].state, 0.0f);
 }
 
 TEST (BlockProcessing, EmptyBlocksStoreZeroLevels)
@@ -352,7 +353,7 @@ TEST (BlockProcessing, GainMatchBringsTheLevelBackToTheInput)
     auto runWith = [] (bool gainMatch)
     {
         KelvoEngineProcessor processor;
-        processor.engine.gainMatchEnabled = gainMatch;
+        processor.setGainMatch (gainMatch);
         setPlain (processor, IDs::impact, 60.0f);
         processor.prepareToPlay (fs, blockSize);
         auto signal = kickAndBass (fs, 16.0);
@@ -476,16 +477,16 @@ TEST (BlockProcessing, GainAndMixMovesRampAcrossTheBlockInsteadOfStepping)
     {
         const char* name;
         float in, out, mix, tone; // the settings before the move; tone -60 makes wet differ from dry
-        const juce::String* id;   // the parameter that moves, if any
+        const char* id;           // the parameter that moves, if any
         float to;
         float limit;              // largest second difference, in multiples of the tone's own
     } moves[] = {
-        { "OUT 0 to -12 dB", 0.0f, 0.0f, 100.0f, 0.0f, &IDs::outputGain, -12.0f, 8.0f },
-        { "IN 0 to +6 dB", 0.0f, 0.0f, 100.0f, 0.0f, &IDs::inputGain, 6.0f, 8.0f },
-        { "mix 100 to 30 %", 0.0f, 0.0f, 100.0f, -60.0f, &IDs::mix, 30.0f, 8.0f },
-        { "OUT 0 to -100 dB", 0.0f, 0.0f, 100.0f, 0.0f, &IDs::outputGain, -100.0f, 8.0f },
-        { "OUT -100 to 0 dB", 0.0f, -100.0f, 100.0f, 0.0f, &IDs::outputGain, 0.0f, 8.0f },
-        { "IN inside the dead band", 0.0f, 0.0f, 100.0f, 0.0f, &IDs::inputGain, 0.005f, 1.01f },
+        { "OUT 0 to -12 dB", 0.0f, 0.0f, 100.0f, 0.0f, IDs::outputGain, -12.0f, 8.0f },
+        { "IN 0 to +6 dB", 0.0f, 0.0f, 100.0f, 0.0f, IDs::inputGain, 6.0f, 8.0f },
+        { "mix 100 to 30 %", 0.0f, 0.0f, 100.0f, -60.0f, IDs::mix, 30.0f, 8.0f },
+        { "OUT 0 to -100 dB", 0.0f, 0.0f, 100.0f, 0.0f, IDs::outputGain, -100.0f, 8.0f },
+        { "OUT -100 to 0 dB", 0.0f, -100.0f, 100.0f, 0.0f, IDs::outputGain, 0.0f, 8.0f },
+        { "IN inside the dead band", 0.0f, 0.0f, 100.0f, 0.0f, IDs::inputGain, 0.005f, 1.01f },
         { "steady settings", -6.0f, 3.0f, 70.0f, -60.0f, nullptr, 0.0f, 1.01f },
     };
 
@@ -517,11 +518,11 @@ TEST (BlockProcessing, GainAndMixMovesRampAcrossTheBlockInsteadOfStepping)
             {
                 if (m.id != nullptr && start >= moveAt && start < moveAt + blocks.host)
                 {
-                    setPlain (processor, *m.id, m.to);
-                    if (m.id == &IDs::inputGain)
-                        setPlain (wetOnly, *m.id, m.to);
-                    auto& smoothed = m.id == &IDs::inputGain ? model.in : m.id == &IDs::outputGain ? model.out : model.mix;
-                    smoothed.target = plain (processor, *m.id);
+                    setPlain (processor, m.id, m.to);
+                    if (m.id == IDs::inputGain)
+                        setPlain (wetOnly, m.id, m.to);
+                    auto& smoothed = m.id == IDs::inputGain ? model.in : m.id == IDs::outputGain ? model.out : model.mix;
+                    smoothed.target = plain (processor, m.id);
                 }
 
                 const int n = juce::jmin (blocks.host, tone.getNumSamples() - start);
@@ -548,7 +549,7 @@ TEST (BlockProcessing, GainAndMixMovesRampAcrossTheBlockInsteadOfStepping)
                 for (int i = 0; i < tone.getNumSamples(); ++i)
                     ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
 
-            const float peakGain = juce::jmax (1.0f, LevelModel::gainOf (m.in), LevelModel::gainOf (m.id == &IDs::inputGain ? m.to : 0.0f));
+            const float peakGain = juce::jmax (1.0f, LevelModel::gainOf (m.in), LevelModel::gainOf (m.id == IDs::inputGain ? m.to : 0.0f));
             EXPECT_LE (largestSecondDifference (actual, moveAt - 4096, tone.getNumSamples()), m.limit * toneOwn * peakGain);
         }
     }

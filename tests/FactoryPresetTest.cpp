@@ -24,7 +24,7 @@ TEST (FactoryPresets, EveryValueLiesInItsRangeOnItsStepAndIsSetExactly)
     {
         SCOPED_TRACE (preset.name);
         KelvoEngineProcessor processor;
-        processor.engine.gainMatchEnabled = ! preset.gainMatch;
+        processor.setGainMatch (! preset.gainMatch);
         FactoryPresetLibrary::apply (preset, processor);
 
         for (const auto& [id, value] : preset.settings())
@@ -39,6 +39,6 @@ TEST (FactoryPresets, EveryValueLiesInItsRangeOnItsStepAndIsSetExactly)
             EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load(), value) << id;
         }
 
-        EXPECT_EQ (processor.engine.gainMatchEnabled.load(), preset.gainMatch);
+        EXPECT_EQ (processor.isGainMatchOn(), preset.gainMatch);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "support/BundlePaths.h"
 #include "support/PluginHosting.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,56 @@ TEST_P (HostedPlugin, RefusesMismatchedLayouts)
     monoToStereo.outputBuses.add (juce::AudioChannelSet::stereo());
 
     EXPECT_FALSE (instance->setBusesLayout (monoToStereo));
+}
+
+TEST_P (HostedPlugin, TheHostsBypassFadesOverABlockAndPassesTheInputUntouchedAfter)
+{
+    // The switch the VST3 wrapper adds, or the LV2 enable port; it reaches
+    // the plug-in with the next block. Impact and tone at +100 set the
+    // processed signal well apart from the input.
+    constexpr int block = 512;
+    std::unique_ptr<juce::AudioPluginInstance> instances[2];
+    for (auto& instance : instances)
+    {
+        instance = load();
+        byName (*instance, "Impact").setValueNotifyingHost (1.0f);
+        byName (*instance, "Tone").setValueNotifyingHost (1.0f);
+        instance->prepareToPlay (sampleRate, block);
+    }
+    auto* bypass = instances[0]->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+
+    // Between two beats: on at block 113 (1.205 s), off at block 160 (1.707 s).
+    constexpr int on = 113, off = 160;
+    const auto input = kelvo::test::kickAndBass (sampleRate, 2.0);
+    auto output = input, processed = input;
+    juce::MidiBuffer midi;
+    for (int index = 0, start = 0; start < input.getNumSamples(); ++index, start += block)
+    {
+        if (index == on || index == off)
+            bypass->setValueNotifyingHost (index == on ? 1.0f : 0.0f);
+        const int n = juce::jmin (block, input.getNumSamples() - start);
+        juce::AudioBuffer<float> bypassed (output.getArrayOfWritePointers(), 2, start, n);
+        juce::AudioBuffer<float> never (processed.getArrayOfWritePointers(), 2, start, n);
+        instances[0]->processBlock (bypassed, midi);
+        instances[1]->processBlock (never, midi);
+    }
+
+    // A fade adds at most |p - x| / 512 per sample to the larger of the two
+    // signals' own steps; switched in one step, the output would jump by
+    // |p - x|, here over 40 times the own step.
+    for (const int at : { on * block, off * block })
+    {
+        SCOPED_TRACE (at);
+        const int near = 4800;
+        const float own = juce::jmax (kelvo::test::largestStep (input, at - near, at + near),
+                                      kelvo::test::largestStep (processed, at - near, at + near));
+        EXPECT_LE (kelvo::test::largestStep (output, at - near, at + near), 2.0f * own);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = (on + 1) * block; i < off * block; ++i)
+            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats,

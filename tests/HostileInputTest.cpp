@@ -6,6 +6,7 @@
 // precision.
 
 #include "support/ProcessorFixture.h"
+#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 #include <cstring>
@@ -139,7 +140,7 @@ TEST (HostileInput, AFiniteSampleWhoseSquareOverflowsNeitherBreaksNorResetsTheGa
             if (n == loudBlock)
             {
                 block.setSample (0, 100, level);
-                gainBefore = processor.engine.matchGain;
+                gainBefore = KelvoProcessorProbe (processor.getEngine()).matchGain();
             }
             processor.processBlock (block, midi);
         }
@@ -149,7 +150,7 @@ TEST (HostileInput, AFiniteSampleWhoseSquareOverflowsNeitherBreaksNorResetsTheGa
                 ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << "channel " << ch << " sample " << i;
 
         ASSERT_LT (gainBefore, 0.99f) << "the gain match never moved";
-        EXPECT_NEAR (processor.engine.matchGain, gainBefore, 0.01f) << "the glide was reset";
+        EXPECT_NEAR (KelvoProcessorProbe (processor.getEngine()).matchGain(), gainBefore, 0.01f) << "the glide was reset";
     }
 }
 
@@ -232,12 +233,12 @@ TEST (HostileInput, ANullStatePointerIsIgnoredWhateverItsSize)
 {
     KelvoEngineProcessor processor;
     setPlain (processor, IDs::impact, 42.0f);
-    processor.engine.gainMatchEnabled = false;
+    processor.setGainMatch (false);
     const auto before = snapshot (processor);
 
     for (const int size : { 0, 8, 9, 4096 })
         processor.setStateInformation (nullptr, size);
 
     EXPECT_EQ (snapshot (processor), before);
-    EXPECT_FALSE (processor.engine.gainMatchEnabled.load());
+    EXPECT_FALSE (processor.isGainMatchOn());
 }

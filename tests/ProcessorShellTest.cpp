@@ -90,10 +90,10 @@ TEST (ProcessorShell, InstancesAreIndependent)
 {
     KelvoEngineProcessor a, b;
     setPlain (a, ParameterLayout::IDs::impact, 60.0f);
-    a.engine.gainMatchEnabled = false;
+    a.setGainMatch (false);
 
     EXPECT_EQ (plain (b, ParameterLayout::IDs::impact), 0.0f);
-    EXPECT_TRUE (b.engine.gainMatchEnabled);
+    EXPECT_TRUE (b.isGainMatchOn());
 }
 
 TEST (ProcessorShell, EachCreateEditorCallReturnsANewEditor)

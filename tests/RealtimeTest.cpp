@@ -5,6 +5,7 @@
 // made while a block is being processed.
 
 #include "support/ProcessorFixture.h"
+#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 #include <algorithm>
@@ -133,12 +134,16 @@ namespace IDs = ParameterLayout::IDs;
 
 namespace
 {
-int allocationsWhileProcessing (KelvoEngineProcessor& processor, juce::AudioBuffer<float>& block)
+// With `bypassed`, the block goes the way a host's bypass sends it.
+int allocationsWhileProcessing (KelvoEngineProcessor& processor, juce::AudioBuffer<float>& block, bool bypassed = false)
 {
     juce::MidiBuffer midi;
     allocations = 0;
     counting = true;
-    processor.processBlock (block, midi);
+    if (bypassed)
+        processor.processBlockBypassed (block, midi);
+    else
+        processor.processBlock (block, midi);
     counting = false;
     return allocations.load();
 }
@@ -182,8 +187,8 @@ TEST (Realtime, ProcessBlockAllocatesNothingUpToThePreparedSize)
             setPlain (processor, IDs::tone, s.tone);
             setPlain (processor, IDs::audition, s.audition);
             setPlain (processor, IDs::range, s.impact > 0 ? 180.0f : 90.0f);
-            processor.engine.gainMatchEnabled = s.gainMatch;
-            const float matchTarget = processor.engine.matchTarget;
+            processor.setGainMatch (s.gainMatch);
+            const float matchTarget = KelvoProcessorProbe (processor.getEngine()).matchTarget();
 
             // Block sizes up to the prepared 512.
             const int end = start + static_cast<int> (s.seconds * 48000.0);
@@ -198,8 +203,36 @@ TEST (Realtime, ProcessBlockAllocatesNothingUpToThePreparedSize)
 
             if (s.seconds > 4.0)
             {
-                EXPECT_NE (processor.engine.matchTarget, matchTarget) << "a level window closed";
+                EXPECT_NE (KelvoProcessorProbe (processor.getEngine()).matchTarget(), matchTarget) << "a level window closed";
             }
+        }
+    }
+}
+
+TEST (Realtime, TheHostsBypassAllocatesNothingUpToThePreparedSize)
+{
+    for (const int numChannels : { 2, 1 })
+    {
+        SCOPED_TRACE ("channels: " + juce::String (numChannels));
+        KelvoEngineProcessor processor;
+        if (numChannels == 1)
+        {
+            ASSERT_TRUE (useMonoLayout (processor));
+        }
+        setPlain (processor, IDs::impact, 60.0f);
+        setPlain (processor, IDs::tone, -40.0f);
+        processor.prepareToPlay (48000.0, 512);
+        auto signal = kickAndBass (48000.0, 2.0, numChannels);
+
+        // Runs of five blocks in and out of bypass: fades out and in, some
+        // spread over short blocks, and the input passed through between.
+        for (int i = 0, start = 0; start + 512 <= signal.getNumSamples(); ++i)
+        {
+            const int n = 1 + (i * 97) % 512;
+            const bool bypassed = (i / 5) % 2 == 1;
+            juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), numChannels, start, n);
+            ASSERT_EQ (allocationsWhileProcessing (processor, block, bypassed), 0) << "block " << i << " of " << n;
+            start += n;
         }
     }
 }
@@ -218,6 +251,11 @@ TEST (Realtime, AnOversizedBlockAllocatesOnceAndThenNeverAgain)
     juce::AudioBuffer<float> small (2, 256);
     small.clear();
     EXPECT_EQ (allocationsWhileProcessing (processor, small), 0);
+
+    // A fade of the host's bypass keeps the block's input as well.
+    EXPECT_GT (allocationsWhileProcessing (processor, big, true), 0);
+    EXPECT_EQ (allocationsWhileProcessing (processor, big, true), 0);
+    EXPECT_EQ (allocationsWhileProcessing (processor, big), 0);
 }
 
 TEST (Realtime, RepeatedPreparationWithTheSameSizesAllocatesNothing)

@@ -258,18 +258,18 @@ TEST (State, TheGainMatchSwitchTravelsAsOneRootAttributeWrittenOnlyWhenOff)
     {
         SCOPED_TRACE (enabled ? "on" : "off");
         KelvoEngineProcessor processor;
-        processor.engine.gainMatchEnabled = ! enabled;
+        processor.setGainMatch (! enabled);
         saveState (processor); // a save with the other setting leaves nothing behind
-        processor.engine.gainMatchEnabled = enabled;
+        processor.setGainMatch (enabled);
 
         const auto blob = saveState (processor);
         EXPECT_EQ (blob, blobFromXml (enabled ? freshXml : offXml));
 
         KelvoEngineProcessor restored;
-        restored.engine.gainMatchEnabled = ! enabled;
+        restored.setGainMatch (! enabled);
         restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 
-        EXPECT_EQ (restored.engine.gainMatchEnabled.load(), enabled);
+        EXPECT_EQ (restored.isGainMatchOn(), enabled);
         EXPECT_FALSE (restored.parameters.state.hasProperty ("gainMatch")) << "the attribute is not a tree property";
         EXPECT_EQ (saveState (restored), blob);
     }
@@ -297,10 +297,10 @@ TEST (State, LoadingAWellFormedStateSetsTheGainMatchSwitchAndADamagedOneLeavesIt
         {
             SCOPED_TRACE (juce::String (c.name) + (before ? ", switch on before" : ", switch off before"));
             KelvoEngineProcessor processor;
-            processor.engine.gainMatchEnabled = before;
+            processor.setGainMatch (before);
             const auto blob = blobFromXml (c.xml);
             processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-            EXPECT_EQ (processor.engine.gainMatchEnabled.load(), c.switchAfter.value_or (before));
+            EXPECT_EQ (processor.isGainMatchOn(), c.switchAfter.value_or (before));
         }
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AccessibleControls.h"
+#include "ControlKeys.h"
 #include "GearButton.h"
 #include "QuorvelAudio/SectionPanel.h"
 #include "QuorvelAudio/SoftwareLookAndFeel.h"
@@ -16,28 +18,36 @@ class KelvoEngineProcessor;
 
 // The plug-in window: nine knobs bound to their parameters, the audition
 // buttons, GAIN MATCH, RESET and a gear that opens the settings overlay, in a
-// fixed 520 x 540 layout. A 33 ms timer keeps what it paints in step with
-// changes the host makes, repainting only what has changed since it was
-// last painted: an idle window costs nothing to draw.
+// fixed 520 x 540 layout. At most every 33 ms, on the display's refresh, it
+// checks what it paints against changes the host makes and repaints only what
+// has changed since it was last painted: an idle window costs nothing to draw.
 class KelvoEngineEditor : public juce::AudioProcessorEditor,
-                          public juce::Timer
+                          private juce::FocusChangeListener
 {
 public:
     explicit KelvoEngineEditor (KelvoEngineProcessor&);
     ~KelvoEngineEditor() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // The host's own scale (VST3 content scale, LV2 ui:scaleFactor); the
+    // user's UI size multiplies it.
+    void setScaleFactor (float newScale) override;
 
     // A knob's value read-out: within 0.05 of an integer prints the integer,
     // anything else one decimal; a non-empty unit follows after a space.
     static juce::String readoutText (double value, const juce::String& unit);
 
+    // Repaints what shows a change; run on the display's refresh while the
+    // window is on screen (tests call it directly).
+    void checkForChanges();
+
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-
-    void timerCallback() override;
 
     void setUpKnobs();
     static void keepValueOnNaN (juce::Slider&, const juce::RangedAudioParameter&);
@@ -45,6 +55,15 @@ private:
     void setUpAuditionButtons();
     void clickAudition (int mode);
     void resetAllParameters();
+    void globalFocusChanged (juce::Component* focused) override;
+    void chooseUiSize (int percent);
+    void setUpKeyboardAccess();
+    std::array<juce::Component*, 15> focusOrder() noexcept;
+    void showSettings (bool show);
+    juce::Component* focusRingTarget() const;
+    juce::Rectangle<float> focusRingArea (const juce::Component&) const;
+    void applyScale();
+    static void setAsGesture (juce::AudioProcessorParameter&, float normalisedValue);
     void paintHeader (juce::Graphics&) const;
     void tintAuditionButtons();
 
@@ -74,7 +93,7 @@ private:
     juce::TextButton deltaAuditionButton { "DELTA" };
     std::atomic<float>* auditionValue = nullptr;
 
-    juce::TextButton gainMatchButton;
+    ToggleTextButton gainMatchButton;
 
     QuorvelAudio::SectionPanel impactPanel;
     QuorvelAudio::SectionPanel tonePanel;
@@ -100,6 +119,16 @@ private:
     };
     std::array<ShownReadout, 9> shownReadouts;
     int shownAudition = 0;
+
+    ControlKeys controlKeys;
+    juce::Component::SafePointer<juce::Component> ringShownAround;
+    bool keyboardInSettings = false; // the settings were reached with the keyboard
+
+    float hostScale = 1.0f;
+    int uiSizePercent = 100;
+
+    juce::VBlankAttachment vBlankAttachment;
+    juce::uint32 lastCheckMs = 0;
 
     // The buttons and the gear, and how each looks: hovered, pressed, on.
     struct ShownControl

@@ -73,7 +73,7 @@ TEST_F (BehaviourTest, ResetRestoresEveryParameterAndLeavesGainMatchAlone)
 {
     moveEveryParameter();
     click (button (gainMatchButton));
-    ASSERT_FALSE (processor.engine.gainMatchEnabled.load());
+    ASSERT_FALSE (processor.isGainMatchOn());
 
     CountingListener listener;
     processor.addListener (&listener);
@@ -82,7 +82,7 @@ TEST_F (BehaviourTest, ResetRestoresEveryParameterAndLeavesGainMatchAlone)
 
     expectEveryParameterAtItsDefault();
     EXPECT_EQ (listener.changes, 11); // every change reaches the host
-    EXPECT_FALSE (processor.engine.gainMatchEnabled.load());
+    EXPECT_FALSE (processor.isGainMatchOn());
     EXPECT_FALSE (button (gainMatchButton).getToggleState());
 }
 
@@ -128,10 +128,10 @@ TEST (SettingsOverlayPress, OutsideThePanelClosesInsideDoesNot)
         bool closes;
     } presses[] = {
         { 100, 130, false }, // left and top edges are inside
-        { 419, 409, false },
-        { 260, 280, false }, // empty space in the panel
+        { 419, 439, false },
+        { 260, 310, false }, // empty space in the panel
         { 420, 200, true },  // x = px + 320 is outside
-        { 200, 410, true },  // y = py + 280 is outside
+        { 200, 440, true },  // y = py + 310 is outside
         { 99, 200, true },
         { 200, 129, true },
         { 5, 5, true },
@@ -190,28 +190,23 @@ TEST_F (BehaviourTest, GainMatchShowsAndWritesTheEngineFlag)
     {
         SCOPED_TRACE (enabled ? "flag on" : "flag off");
         editor.reset();
-        processor.engine.gainMatchEnabled.store (enabled);
+        processor.setGainMatch (enabled);
         openEditor();
 
         auto& gainMatch = button (gainMatchButton);
         EXPECT_EQ (gainMatch.getToggleState(), enabled);
 
         click (gainMatch);
-        EXPECT_EQ (processor.engine.gainMatchEnabled.load(), ! enabled);
+        EXPECT_EQ (processor.isGainMatchOn(), ! enabled);
         EXPECT_EQ (gainMatch.getToggleState(), ! enabled);
 
         click (gainMatch);
-        EXPECT_EQ (processor.engine.gainMatchEnabled.load(), enabled);
+        EXPECT_EQ (processor.isGainMatchOn(), enabled);
     }
 }
 
 TEST_F (BehaviourTest, HostChangesShowWithoutAClick)
 {
-    auto* timer = dynamic_cast<juce::Timer*> (editor.get());
-    ASSERT_NE (timer, nullptr);
-    EXPECT_TRUE (timer->isTimerRunning());
-    EXPECT_EQ (timer->getTimerInterval(), 33);
-
     // A host automates from its own thread.
     std::thread host ([this]
                       {
@@ -228,6 +223,8 @@ TEST_F (BehaviourTest, HostChangesShowWithoutAClick)
     box.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (parameter (processor, IDs::oversampling).getCurrentValueAsText(), "2x");
 
+    // The check a window runs on its display's refresh.
+    dynamic_cast<KelvoEngineEditor&> (*editor).checkForChanges();
     const auto image = paint();
     const auto tone = editor->getChildComponent (toneAuditionButton)->getBounds();
     const auto impact = editor->getChildComponent (impactAuditionButton)->getBounds();
@@ -266,10 +263,12 @@ TEST_F (BehaviourTest, OpeningAndClosingManyTimesLeaksNothing)
         editor.reset();
     };
 
-    // The first paint fills the framework's glyph cache, which keeps fonts;
-    // after that the count of typeface users moves only with live fonts.
+    // The first paints fill the framework's glyph cache, which keeps fonts
+    // (it grows its slots a second time for all the overlay's text); after
+    // that the count of typeface users moves only with live fonts.
     editor.reset();
-    openPaintAndClose();
+    for (int i = 0; i < 2; ++i)
+        openPaintAndClose();
     const int before = typefaceUsers();
 
     for (int i = 0; i < 40; ++i)
@@ -288,3 +287,58 @@ TEST_F (BehaviourTest, OpeningAndClosingManyTimesLeaksNothing)
     EXPECT_FALSE (overlay().isVisible());
 }
 } // namespace
+
+// A host writing automation in touch or latch mode records a value only
+// within a gesture: each click that writes parameters writes each of them as
+// begin, value, end.
+TEST_F (BehaviourTest, EveryWriteFromAClickIsACompleteHostGesture)
+{
+    struct Recorder final : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<std::string> events;
+        void parameterValueChanged (int index, float) override { events.push_back ("value " + std::to_string (index)); }
+        void parameterGestureChanged (int index, bool starting) override
+        {
+            events.push_back ((starting ? "begin " : "end ") + std::to_string (index));
+        }
+    } recorder;
+
+    for (auto* p : processor.getParameters())
+        p->addListener (&recorder);
+
+    const auto gestures = [] (std::initializer_list<int> indices)
+    {
+        std::vector<std::string> events;
+        for (const int i : indices)
+            for (const char* kind : { "begin ", "value ", "end " })
+                events.push_back (kind + std::to_string (i));
+        return events;
+    };
+    const int audition = 10;
+    const auto everyParameter = gestures ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 });
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> click;
+        std::vector<std::string> expected;
+    } cases[] = {
+        { "IMPACT", [this] { click (button (impactAuditionButton)); }, gestures ({ audition }) },
+        { "IMPACT again, back to Full", [this] { click (button (impactAuditionButton)); }, gestures ({ audition }) },
+        { "TONE", [this] { click (button (toneAuditionButton)); }, gestures ({ audition }) },
+        { "DELTA", [this] { click (button (deltaAuditionButton)); }, gestures ({ audition }) },
+        { "RESET", [this] { click (button (resetButton)); }, everyParameter },
+        { "Reset All Parameters", [this] { click (overlay().resetAllButton); dispatchPendingMessages(); }, everyParameter },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        recorder.events.clear();
+        c.click();
+        EXPECT_EQ (recorder.events, c.expected);
+    }
+
+    for (auto* p : processor.getParameters())
+        p->removeListener (&recorder);
+}

@@ -33,16 +33,15 @@ private:
     juce::RectangleList<int>& areas;
 };
 
-// The editor's timer is stopped: the tests tick it themselves.
+// The editor is not on a screen, so no display refresh runs its check: the
+// tests tick it themselves.
 class RepaintTest : public EditorTest
 {
 protected:
-    RepaintTest() { timer().stopTimer(); }
+    void tick() const { dynamic_cast<KelvoEngineEditor&> (*editor).checkForChanges(); }
 
-    juce::Timer& timer() const { return dynamic_cast<juce::Timer&> (*editor); }
-
-    // The areas asked to repaint while `change` runs and the timer then ticks
-    // (once unless told otherwise).
+    // The areas asked to repaint while `change` runs and the editor's check
+    // then ticks (once unless told otherwise).
     juce::RectangleList<int> repaintedBy (const std::function<void()>& change, int ticks = 1) const
     {
         juce::RectangleList<int> areas;
@@ -53,7 +52,7 @@ protected:
         change();
         dispatchPendingMessages();
         for (int i = 0; i < ticks; ++i)
-            timer().timerCallback();
+            tick();
 
         editor->setCachedComponentImage (nullptr);
         return areas;
@@ -88,24 +87,6 @@ protected:
     }
 };
 
-testing::AssertionResult sameImages (const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-    juce::Point<int> first;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && differing++ == 0)
-                first = { x, y };
-
-    if (differing == 0)
-        return testing::AssertionSuccess();
-
-    return testing::AssertionFailure() << differing << " pixels differ, the first at (" << first.x << ", " << first.y
-                                       << "): 0x" << a.getPixelAt (first.x, first.y).toDisplayString (true) << " vs 0x"
-                                       << b.getPixelAt (first.x, first.y).toDisplayString (true);
-}
-
 TEST_F (RepaintTest, AnIdleTickRepaintsNothing)
 {
     EXPECT_TRUE (repaintedBy ([] {}, 10).isEmpty());
@@ -133,7 +114,7 @@ TEST_F (RepaintTest, AChangeRepaintsWhatShowsItOnce)
     };
     const auto setGainMatch = [this] (bool on)
     {
-        return [this, on] { processor.engine.gainMatchEnabled.store (on); };
+        return [this, on] { processor.setGainMatch (on); };
     };
     // The mouse over a button or pressing it, as the button sees it.
     const auto setButtonState = [this] (Child index, juce::Button::ButtonState state)
@@ -184,7 +165,7 @@ TEST_F (RepaintTest, AChangeRepaintsWhatShowsItOnce)
 
         EXPECT_FALSE (sameImages (before, after)) << "the change does not show";
         EXPECT_TRUE (sameImages (repaintedOver (before, areas), after));
-        EXPECT_EQ (button (gainMatchButton).getToggleState(), processor.engine.gainMatchEnabled.load());
+        EXPECT_EQ (button (gainMatchButton).getToggleState(), processor.isGainMatchOn());
 
         EXPECT_TRUE (repaintedBy ([] {}).isEmpty());
     }
@@ -222,7 +203,7 @@ TEST_F (RepaintTest, NonFiniteValuesSettle)
             ASSERT_TRUE (std::isfinite (knob (static_cast<Child> (index)).getValue())) << "knob " << index;
 
         dispatchPendingMessages();
-        timer().timerCallback();
+        tick();
         EXPECT_TRUE (repaintedBy ([] {}).isEmpty());
     }
 }

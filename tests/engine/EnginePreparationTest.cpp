@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineHarness.h"
+#include "support/KelvoProcessorProbe.h"
 #include "ParamSmoother.h"
 #include "SmoothingPower.h"
 #include "support/TestSignals.h"
@@ -23,13 +24,13 @@ bool stateIsClear (const KelvoProcessor& engine)
 {
     for (int ch = 0; ch < KelvoProcessor::maxChannels; ++ch)
         for (int b = 0; b < KelvoProcessor::numBands; ++b)
-            if (engine.bandFilters[ch][b].z1 != 0.0f || engine.bandFilters[ch][b].z2 != 0.0f
-                || engine.fastFollowers[ch][b].state != 0.0f || engine.slowFollowers[ch][b].state != 0.0f)
+            if (KelvoProcessorProbe (engine).bandFilters()[ch][b].z1 != 0.0f || KelvoProcessorProbe (engine).bandFilters()[ch][b].z2 != 0.0f
+                || KelvoProcessorProbe (engine).fastFollowers()[ch][b].state != 0.0f || KelvoProcessorProbe (engine).slowFollowers()[ch][b].state != 0.0f)
                 return false;
 
-    return engine.smoothedGain[0] == 1.0f && engine.smoothedGain[1] == 1.0f && engine.matchGain == 1.0f
-        && engine.matchTarget == 1.0f && engine.matchInEnergy == 0.0 && engine.matchOutEnergy == 0.0
-        && engine.matchSampleCount == 0;
+    return KelvoProcessorProbe (engine).smoothedGain()[0] == 1.0f && KelvoProcessorProbe (engine).smoothedGain()[1] == 1.0f && KelvoProcessorProbe (engine).matchGain() == 1.0f
+        && KelvoProcessorProbe (engine).matchTarget() == 1.0f && KelvoProcessorProbe (engine).matchInEnergy() == 0.0 && KelvoProcessorProbe (engine).matchOutEnergy() == 0.0
+        && KelvoProcessorProbe (engine).matchSampleCount() == 0;
 }
 } // namespace
 
@@ -37,17 +38,17 @@ TEST (EnginePreparation, ConstructedValues)
 {
     const KelvoProcessor engine;
 
-    EXPECT_TRUE (engine.gainMatchEnabled);
-    EXPECT_EQ (engine.sampleRate, 44100.0);
-    EXPECT_EQ (engine.crossoverFreq, 120.0f);
-    EXPECT_EQ (engine.matchGain, 1.0f);
-    EXPECT_EQ (engine.impactGain, 1.0f);
-    EXPECT_EQ (engine.toneGain, 1.0f);
-    EXPECT_EQ (engine.focusAmount, 0.5f);
-    EXPECT_EQ (engine.auditionMode, 0);
-    EXPECT_EQ (engine.bandFilters[1][7].b0, 1.0f);
-    EXPECT_EQ (engine.bandFrequencies[3], 0.0f);
-    EXPECT_EQ (engine.lowBuffer.getNumSamples(), 0);
+    EXPECT_TRUE (KelvoProcessorProbe (engine).gainMatchOn());
+    EXPECT_EQ (KelvoProcessorProbe (engine).sampleRate(), 44100.0);
+    EXPECT_EQ (KelvoProcessorProbe (engine).crossoverFreq(), 120.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchGain(), 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).impactGain(), 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).toneGain(), 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).focusAmount(), 0.5f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).auditionMode(), 0);
+    EXPECT_EQ (KelvoProcessorProbe (engine).bandFilters()[1][7].b0, 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).bandFrequencies()[3], 0.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).lowBuffer().getNumSamples(), 0);
 }
 
 TEST (EnginePreparation, CoefficientsAt48k)
@@ -55,19 +56,19 @@ TEST (EnginePreparation, CoefficientsAt48k)
     KelvoProcessor engine;
     engine.prepare (48000.0, 512);
 
-    EXPECT_NEAR (engine.gainRiseCoeff, 0.998959, 1.0e-6);
-    EXPECT_NEAR (engine.gainFallCoeff, 0.999583, 1.0e-6);
-    EXPECT_NEAR (engine.matchCoeff, 0.9999896, 1.0e-7);
-    EXPECT_EQ (engine.matchGain, 1.0f);
-    EXPECT_EQ (engine.smoothedGain[0], 1.0f);
-    EXPECT_EQ (engine.smoothedGain[1], 1.0f);
+    EXPECT_NEAR (KelvoProcessorProbe (engine).gainRiseCoeff(), 0.998959, 1.0e-6);
+    EXPECT_NEAR (KelvoProcessorProbe (engine).gainFallCoeff(), 0.999583, 1.0e-6);
+    EXPECT_NEAR (KelvoProcessorProbe (engine).matchCoeff(), 0.9999896, 1.0e-7);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchGain(), 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).smoothedGain()[0], 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).smoothedGain()[1], 1.0f);
 
     const float expectedCentres[] = { 35, 42, 50, 60, 72, 86, 103, 123 };
     for (int b = 0; b < 8; ++b)
-        EXPECT_EQ (engine.bandFrequencies[b], expectedCentres[b]);
+        EXPECT_EQ (KelvoProcessorProbe (engine).bandFrequencies()[b], expectedCentres[b]);
 
     // Band 0, 35 Hz: w = 0.0045815, alpha = 0.00076358.
-    const auto& band0 = engine.bandFilters[0][0];
+    const auto& band0 = KelvoProcessorProbe (engine).bandFilters()[0][0];
     const double alpha = 0.00076358;
     EXPECT_NEAR (band0.b0, alpha / (1 + alpha), 1.0e-8);
     EXPECT_EQ (band0.b1, 0.0f);
@@ -76,13 +77,13 @@ TEST (EnginePreparation, CoefficientsAt48k)
     EXPECT_NEAR (band0.a2, (1 - alpha) / (1 + alpha), 1.0e-6);
     EXPECT_NEAR (designedOmega (band0), 0.0045815, 2.0e-6);
 
-    const auto& fast = engine.fastFollowers[1][4];
-    const auto& slow = engine.slowFollowers[1][4];
+    const auto& fast = KelvoProcessorProbe (engine).fastFollowers()[1][4];
+    const auto& slow = KelvoProcessorProbe (engine).slowFollowers()[1][4];
     EXPECT_NEAR (fast.attack, std::exp (-1.0 / (48000 * 0.0003)), 1.0e-6);
     EXPECT_NEAR (fast.release, std::exp (-1.0 / (48000 * 0.005)), 1.0e-6);
     EXPECT_NEAR (slow.attack, std::exp (-1.0 / (48000 * 0.03)), 1.0e-6);
     EXPECT_NEAR (slow.release, std::exp (-1.0 / (48000 * 0.2)), 1.0e-6);
-    EXPECT_EQ (fast.sampleRate, 48000.0);
+    EXPECT_EQ (KelvoProcessorProbe (fast).sampleRate(), 48000.0);
 }
 
 TEST (EnginePreparation, BandDesignFollowsTheSampleRate)
@@ -102,8 +103,8 @@ TEST (EnginePreparation, BandDesignFollowsTheSampleRate)
         SCOPED_TRACE (juce::String (c.fs) + " Hz, band " + juce::String (c.band));
         engine.prepare (c.fs, 256);
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_NEAR (designedOmega (engine.bandFilters[ch][c.band]), c.omega, 1.0e-6 + 1.0e-5 * c.omega);
-        EXPECT_EQ (engine.bandFrequencies[c.band], KelvoProcessor::bandCentres[static_cast<size_t> (c.band)]);
+            EXPECT_NEAR (designedOmega (KelvoProcessorProbe (engine).bandFilters()[ch][c.band]), c.omega, 1.0e-6 + 1.0e-5 * c.omega);
+        EXPECT_EQ (KelvoProcessorProbe (engine).bandFrequencies()[c.band], KelvoProcessor::bandCentres[static_cast<size_t> (c.band)]);
     }
 }
 
@@ -174,16 +175,16 @@ TEST (EnginePreparation, RepreparingClearsStateWithoutReallocating)
     runEngine (engine, signal, 512, shapedBlock (60.0f, -40.0f));
     ASSERT_FALSE (stateIsClear (engine));
 
-    const float detector = engine.detectorLevel[0];
-    const auto* lowMemory = engine.lowBuffer.getReadPointer (0);
-    const auto* highMemory = engine.highBuffer.getReadPointer (0);
+    const float detector = KelvoProcessorProbe (engine).detectorLevel()[0];
+    const auto* lowMemory = KelvoProcessorProbe (engine).lowBuffer().getReadPointer (0);
+    const auto* highMemory = KelvoProcessorProbe (engine).highBuffer().getReadPointer (0);
 
     engine.prepare (48000.0, 512);
 
     EXPECT_TRUE (stateIsClear (engine));
-    EXPECT_EQ (engine.lowBuffer.getReadPointer (0), lowMemory);
-    EXPECT_EQ (engine.highBuffer.getReadPointer (0), highMemory);
-    EXPECT_EQ (engine.detectorLevel[0], detector) << "the detector decays on its own";
+    EXPECT_EQ (KelvoProcessorProbe (engine).lowBuffer().getReadPointer (0), lowMemory);
+    EXPECT_EQ (KelvoProcessorProbe (engine).highBuffer().getReadPointer (0), highMemory);
+    EXPECT_EQ (KelvoProcessorProbe (engine).detectorLevel()[0], detector) << "the detector decays on its own";
 }
 
 TEST (EnginePreparation, ReadyAfterPrepareRepeatsTheSameOutput)
@@ -210,9 +211,9 @@ TEST (EnginePreparation, ReadyAfterPrepareRepeatsTheSameOutput)
     juce::AudioBuffer<float> silence (2, 48000);
     silence.clear();
     runEngine (reused, silence, 256, warmUpSettings);
-    ASSERT_EQ (reused.crossoverFreq, 200.0f);
-    ASSERT_EQ (reused.detectorLevel[0], 0.0f);
-    ASSERT_EQ (reused.detectorLevel[1], 0.0f);
+    ASSERT_EQ (KelvoProcessorProbe (reused).crossoverFreq(), 200.0f);
+    ASSERT_EQ (KelvoProcessorProbe (reused).detectorLevel()[0], 0.0f);
+    ASSERT_EQ (KelvoProcessorProbe (reused).detectorLevel()[1], 0.0f);
 
     reused.prepare (48000.0, 256);
     runEngine (reused, second, 256, shapedBlock (60.0f, -40.0f));

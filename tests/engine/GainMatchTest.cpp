@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineHarness.h"
+#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,18 @@ struct Sums
     bool operator== (const Sums& o) const { return in == o.in && out == o.out && count == o.count; }
 };
 
-Sums sums (const KelvoProcessor& e) { return { e.matchInEnergy, e.matchOutEnergy, e.matchSampleCount }; }
+Sums sums (const KelvoProcessor& e)
+{
+    const KelvoProcessorProbe probe (e);
+    return { probe.matchInEnergy(), probe.matchOutEnergy(), probe.matchSampleCount() };
+}
+
+// The block's settings with the gain match switched on or off.
+KelvoProcessor::BlockParameters matching (KelvoProcessor::BlockParameters p, bool on)
+{
+    p.gainMatch = on;
+    return p;
+}
 
 KelvoProcessor& prepared (KelvoProcessor& engine)
 {
@@ -36,13 +48,13 @@ void processBlock (KelvoProcessor& engine, const KelvoProcessor::BlockParameters
 }
 
 // One shaped block of a 70 Hz sine through an engine and through a
-// reference, returned in that order.
+// reference that never corrects, returned in that order.
 std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> processBoth (KelvoProcessor& engine, KelvoProcessor& reference)
 {
     auto corrected = sine (fs, blockSize / fs, 70.0, 0.3f);
     auto plain = corrected;
     engine.setBlockParameters (shapedBlock (60.0f, 0.0f));
-    reference.setBlockParameters (shapedBlock (60.0f, 0.0f));
+    reference.setBlockParameters (matching (shapedBlock (60.0f, 0.0f), false));
     engine.process (corrected, blockSize);
     reference.process (plain, blockSize);
     return { corrected, plain };
@@ -66,16 +78,15 @@ TEST (GainMatch, PausesWhenOffOrAuditioning)
         prepared (engine);
         for (int i = 0; i < 10; ++i)
             processBlock (engine, shapedBlock (60.0f, 0.0f));
-        engine.matchGain = 1.3f;
+        KelvoProcessorProbe (engine).matchGain() = 1.3f;
         const auto before = sums (engine);
         ASSERT_GT (before.count, 0);
 
-        engine.gainMatchEnabled = c.enabled;
         for (int i = 0; i < 10; ++i)
-            processBlock (engine, shapedBlock (60.0f, 0.0f, c.audition));
+            processBlock (engine, matching (shapedBlock (60.0f, 0.0f, c.audition), c.enabled));
 
         EXPECT_TRUE (sums (engine) == before);
-        EXPECT_EQ (engine.matchGain, 1.3f) << "the factor is kept, not reset";
+        EXPECT_EQ (KelvoProcessorProbe (engine).matchGain(), 1.3f) << "the factor is kept, not reset";
     }
 }
 
@@ -86,13 +97,13 @@ TEST (GainMatch, WindowClosesAfterFourSecondsOfEveryChannel)
 
     for (int i = 1; i < windowBlocks; ++i)
         processBlock (engine, shapedBlock (60.0f, 0.0f));
-    EXPECT_EQ (engine.matchSampleCount, (windowBlocks - 1) * blockSize * 2);
-    EXPECT_EQ (engine.matchTarget, 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchSampleCount(), (windowBlocks - 1) * blockSize * 2);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchTarget(), 1.0f);
 
     processBlock (engine, shapedBlock (60.0f, 0.0f));
-    EXPECT_EQ (engine.matchSampleCount, 0);
-    EXPECT_EQ (engine.matchInEnergy, 0.0);
-    EXPECT_NE (engine.matchTarget, 1.0f) << "the closed window set a new target";
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchSampleCount(), 0);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchInEnergy(), 0.0);
+    EXPECT_NE (KelvoProcessorProbe (engine).matchTarget(), 1.0f) << "the closed window set a new target";
 }
 
 TEST (GainMatch, RatioIsLimitedToAFactorOfTwo)
@@ -105,13 +116,13 @@ TEST (GainMatch, RatioIsLimitedToAFactorOfTwo)
         // One block short of a window, with energies giving the wanted ratio;
         // the last block adds next to nothing.
         const int32_t window = windowBlocks * blockSize * 2;
-        engine.matchSampleCount = window - blockSize * 2;
-        engine.matchOutEnergy = 1.0e3;
-        engine.matchInEnergy = 1.0e3 * c.ratio * c.ratio;
+        KelvoProcessorProbe (engine).matchSampleCount() = window - blockSize * 2;
+        KelvoProcessorProbe (engine).matchOutEnergy() = 1.0e3;
+        KelvoProcessorProbe (engine).matchInEnergy() = 1.0e3 * c.ratio * c.ratio;
 
         processBlock (engine, shapedBlock (60.0f, 0.0f), 1.0e-6f);
 
-        EXPECT_NEAR (engine.matchTarget, c.target, 1.0e-5f) << c.ratio;
+        EXPECT_NEAR (KelvoProcessorProbe (engine).matchTarget(), c.target, 1.0e-5f) << c.ratio;
     }
 }
 
@@ -123,37 +134,37 @@ TEST (GainMatch, QuietWindowsLeaveTheFactorAlone)
     for (int i = 0; i < windowBlocks; ++i)
         processBlock (engine, shapedBlock (60.0f, 0.0f), 5.0e-5f);
 
-    EXPECT_EQ (engine.matchSampleCount, 0) << "the window closed";
-    EXPECT_EQ (engine.matchTarget, 1.0f);
-    EXPECT_EQ (engine.matchGain, 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchSampleCount(), 0) << "the window closed";
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchTarget(), 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchGain(), 1.0f);
 }
 
 TEST (GainMatch, GlidesTowardsTheTargetWithATwoSecondTimeConstant)
 {
     KelvoProcessor engine;
     prepared (engine);
-    engine.matchTarget = 2.0f;
+    KelvoProcessorProbe (engine).matchTarget() = 2.0f;
 
     processBlock (engine, shapedBlock (60.0f, 0.0f));
-    const float afterOne = engine.matchGain;
-    EXPECT_NEAR (afterOne, 2.0f - std::pow (engine.matchCoeff, 512.0f), 1.0e-6f);
+    const float afterOne = KelvoProcessorProbe (engine).matchGain();
+    EXPECT_NEAR (afterOne, 2.0f - std::pow (KelvoProcessorProbe (engine).matchCoeff(), 512.0f), 1.0e-6f);
 
     for (int i = 1; i < 188; ++i) // about two seconds
         processBlock (engine, shapedBlock (60.0f, 0.0f));
-    EXPECT_NEAR (engine.matchGain, 2.0f - std::exp (-1.0f), 0.01f);
+    EXPECT_NEAR (KelvoProcessorProbe (engine).matchGain(), 2.0f - std::exp (-1.0f), 0.01f);
 }
 
 TEST (GainMatch, CorrectionIsRampedAcrossTheBlock)
 {
     KelvoProcessor engine, reference;
-    prepared (engine).gainMatchEnabled = true;
-    prepared (reference).gainMatchEnabled = false;
-    engine.matchGain = engine.matchApplied = 1.5f;
-    engine.matchTarget = 1.0f;
+    prepared (engine);
+    prepared (reference);
+    KelvoProcessorProbe (engine).matchGain() = KelvoProcessorProbe (engine).matchApplied() = 1.5f;
+    KelvoProcessorProbe (engine).matchTarget() = 1.0f;
 
     const auto [corrected, plain] = processBoth (engine, reference);
 
-    const float g1 = engine.matchGain;
+    const float g1 = KelvoProcessorProbe (engine).matchGain();
     EXPECT_LT (g1, 1.5f);
     for (int i = 0; i < blockSize; i += 37)
     {
@@ -170,8 +181,8 @@ TEST (GainMatch, DeadBandAroundUnity)
     {
         KelvoProcessor engine, reference;
         prepared (engine);
-        prepared (reference).gainMatchEnabled = false;
-        engine.matchGain = engine.matchTarget = engine.matchApplied = c.gain;
+        prepared (reference);
+        KelvoProcessorProbe (engine).matchGain() = KelvoProcessorProbe (engine).matchTarget() = KelvoProcessorProbe (engine).matchApplied() = c.gain;
 
         const auto [corrected, plain] = processBoth (engine, reference);
 
@@ -187,15 +198,15 @@ TEST (GainMatch, PreparationResetsTheFactor)
 {
     KelvoProcessor engine;
     prepared (engine);
-    engine.matchGain = 1.7f;
-    engine.matchTarget = 1.9f;
-    engine.matchSampleCount = 1234;
+    KelvoProcessorProbe (engine).matchGain() = 1.7f;
+    KelvoProcessorProbe (engine).matchTarget() = 1.9f;
+    KelvoProcessorProbe (engine).matchSampleCount() = 1234;
 
     prepared (engine);
 
-    EXPECT_EQ (engine.matchGain, 1.0f);
-    EXPECT_EQ (engine.matchTarget, 1.0f);
-    EXPECT_EQ (engine.matchSampleCount, 0);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchGain(), 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchTarget(), 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).matchSampleCount(), 0);
 }
 
 namespace
@@ -252,8 +263,8 @@ TEST (GainMatch, StoppingResumingAndTurningNeutralGlideOverOneBlock)
 
     const auto shaped = shapedBlock (60.0f, -30.0f);
     const Case cases[] = {
-        { "switched off", [] (KelvoProcessor& e, auto&, int b) { e.gainMatchEnabled = b < 4; }, false },
-        { "switched off and on again", [] (KelvoProcessor& e, auto&, int b) { e.gainMatchEnabled = b < 4 || b >= 8; }, false },
+        { "switched off", [] (KelvoProcessor&, auto& p, int b) { p.gainMatch = b < 4; }, false },
+        { "switched off and on again", [] (KelvoProcessor&, auto& p, int b) { p.gainMatch = b < 4 || b >= 8; }, false },
         { "Impact audition", [] (KelvoProcessor&, auto& p, int b) { p.audition = b < 4 ? KelvoProcessor::full : KelvoProcessor::impactOnly; }, false },
         { "Delta audition and back", [] (KelvoProcessor&, auto& p, int b) { p.audition = b < 4 || b >= 8 ? KelvoProcessor::full : KelvoProcessor::delta; }, false },
         { "impact and tone back to 0", [] (KelvoProcessor&, auto& p, int b) { if (b >= 4) p.impact = p.tone = 0.0f; }, true },
@@ -264,10 +275,10 @@ TEST (GainMatch, StoppingResumingAndTurningNeutralGlideOverOneBlock)
         SCOPED_TRACE (c.name);
         KelvoProcessor engine, reference;
         prepared (engine);
-        prepared (reference).gainMatchEnabled = false;
-        engine.matchGain = engine.matchApplied = 1.4f;
-        engine.matchTarget = 1.6f;
-        CorrectionModel model { 1.4f, 1.6f, engine.matchCoeff, 1.4f };
+        prepared (reference);
+        KelvoProcessorProbe (engine).matchGain() = KelvoProcessorProbe (engine).matchApplied() = 1.4f;
+        KelvoProcessorProbe (engine).matchTarget() = 1.6f;
+        CorrectionModel model { 1.4f, 1.6f, KelvoProcessorProbe (engine).matchCoeff(), 1.4f };
 
         // Long enough for the stage's smoothed gain to come home after
         // impact and tone return to 0: until then the stage, and with it the
@@ -282,13 +293,13 @@ TEST (GainMatch, StoppingResumingAndTurningNeutralGlideOverOneBlock)
             auto params = shaped;
             c.change (engine, params, b);
             engine.setBlockParameters (params);
-            reference.setBlockParameters (params);
+            reference.setBlockParameters (matching (params, false));
 
             const bool neutral = engine.isNeutral();
             if (neutral && firstNeutral < 0)
                 firstNeutral = b;
 
-            const bool running = engine.gainMatchEnabled && params.audition == KelvoProcessor::full && ! neutral;
+            const bool running = params.gainMatch && params.audition == KelvoProcessor::full && ! neutral;
 
             juce::AudioBuffer<float> actual (2, blockSize), expected (2, blockSize);
             for (int ch = 0; ch < 2; ++ch)
@@ -305,7 +316,7 @@ TEST (GainMatch, StoppingResumingAndTurningNeutralGlideOverOneBlock)
                 for (int i = 0; i < blockSize; ++i)
                     ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
 
-            EXPECT_EQ (engine.matchApplied, model.applied);
+            EXPECT_EQ (KelvoProcessorProbe (engine).matchApplied(), model.applied);
 
             // The block after the glide back is the input again, bit for bit.
             if (c.stopsTheStage && firstNeutral >= 0 && b > firstNeutral)
@@ -316,8 +327,8 @@ TEST (GainMatch, StoppingResumingAndTurningNeutralGlideOverOneBlock)
             }
         }
 
-        EXPECT_EQ (engine.matchApplied, model.applied);
+        EXPECT_EQ (KelvoProcessorProbe (engine).matchApplied(), model.applied);
         EXPECT_EQ (firstNeutral >= 0, c.stopsTheStage);
-        EXPECT_NE (engine.matchGain, 1.0f) << "the factor is kept while paused";
+        EXPECT_NE (KelvoProcessorProbe (engine).matchGain(), 1.0f) << "the factor is kept while paused";
     }
 }

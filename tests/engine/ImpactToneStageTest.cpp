@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineHarness.h"
+#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,9 @@ juce::AudioBuffer<float> processed (juce::AudioBuffer<float> signal, const Kelvo
 {
     KelvoProcessor engine;
     engine.prepare (fs, blockSize);
-    engine.gainMatchEnabled = false;
-    runEngine (engine, signal, blockSize, block);
+    auto withoutMatch = block;
+    withoutMatch.gainMatch = false;
+    runEngine (engine, signal, blockSize, withoutMatch);
     return signal;
 }
 
@@ -33,8 +35,8 @@ TEST (ImpactToneStage, GainLaw)
     {
         SCOPED_TRACE (c.percent);
         engine.setBlockParameters (shapedBlock (c.percent, -c.percent));
-        EXPECT_NEAR (decibels (engine.impactGain), c.dB, 1.0e-4f);
-        EXPECT_NEAR (decibels (engine.toneGain), -c.dB, 1.0e-4f);
+        EXPECT_NEAR (decibels (KelvoProcessorProbe (engine).impactGain()), c.dB, 1.0e-4f);
+        EXPECT_NEAR (decibels (KelvoProcessorProbe (engine).toneGain()), -c.dB, 1.0e-4f);
     }
 
     EXPECT_NEAR (KelvoProcessor::shapeGain (50.0f), 1.5399f, 1.0e-4f);
@@ -71,7 +73,6 @@ TEST (ImpactToneStage, TurningNeutralWaitsForTheSmoothedGainToComeHome)
         SCOPED_TRACE (std::to_string (c.impact) + " " + std::to_string (c.tone));
         KelvoProcessor engine;
         engine.prepare (fs, blockSize);
-        engine.gainMatchEnabled = false;
 
         constexpr int shapedBlocks = 8, numBlocks = 80;
         const auto input = kickAndBass (fs, static_cast<double> (numBlocks * blockSize) / fs);
@@ -80,7 +81,9 @@ TEST (ImpactToneStage, TurningNeutralWaitsForTheSmoothedGainToComeHome)
 
         for (int b = 0; b < numBlocks; ++b)
         {
-            engine.setBlockParameters (b < shapedBlocks ? shapedBlock (c.impact, c.tone) : shapedBlock (0.0f, 0.0f));
+            auto block = b < shapedBlocks ? shapedBlock (c.impact, c.tone) : shapedBlock (0.0f, 0.0f);
+            block.gainMatch = false;
+            engine.setBlockParameters (block);
             if (engine.isNeutral() && firstNeutral < 0)
                 firstNeutral = b;
 
@@ -113,7 +116,7 @@ TEST (ImpactToneStage, FocusSetsTheSensitivity)
     auto block = neutralBlock();
     block.focus = 70.0f;
     engine.setBlockParameters (block);
-    EXPECT_FLOAT_EQ (engine.focusAmount, 0.7f);
+    EXPECT_FLOAT_EQ (KelvoProcessorProbe (engine).focusAmount(), 0.7f);
 }
 
 TEST (ImpactToneStage, TransientRatioAndFocusSetTheAttack)
@@ -140,16 +143,9 @@ TEST (ImpactToneStage, TransientRatioAndFocusSetTheAttack)
             SCOPED_TRACE (juce::String (simd ? "fast path" : "scalar path") + ", focus " + juce::String (c.focus)
                           + ", ratio " + juce::String (c.ratio));
             KelvoProcessor engine;
-            engine.simdEnabled = simd;
+            engine.setKernel (simd ? KelvoProcessor::fastestKernel() : KelvoProcessor::Kernel::scalar);
             engine.prepare (fs, blockSize);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int b = 0; b < KelvoProcessor::numBands; ++b)
-                {
-                    engine.fastFollowers[ch][b].attack = engine.fastFollowers[ch][b].release = 1.0f;
-                    engine.slowFollowers[ch][b].attack = engine.slowFollowers[ch][b].release = 1.0f;
-                    engine.slowFollowers[ch][b].state = 0.5f;
-                    engine.fastFollowers[ch][b].state = 0.5f * (1.0f + c.ratio);
-                }
+            KelvoProcessorProbe (engine).holdFollowers (0.5f * (1.0f + c.ratio), 0.5f);
 
             // Half a second is fifty of the detector's time constants.
             auto settings = shapedBlock (0.0f, 0.0f, KelvoProcessor::impactOnly);
@@ -158,8 +154,8 @@ TEST (ImpactToneStage, TransientRatioAndFocusSetTheAttack)
             silence.clear();
             runEngine (engine, silence, blockSize, settings);
 
-            EXPECT_NEAR (engine.detectorLevel[0], c.level, 1.0e-4f);
-            EXPECT_NEAR (engine.detectorLevel[1], c.level, 1.0e-4f);
+            EXPECT_NEAR (KelvoProcessorProbe (engine).detectorLevel()[0], c.level, 1.0e-4f);
+            EXPECT_NEAR (KelvoProcessorProbe (engine).detectorLevel()[1], c.level, 1.0e-4f);
         }
 }
 
@@ -204,8 +200,8 @@ TEST (ImpactToneStage, SmoothedGainStaysWithinTheLimits)
 
         runEngine (engine, signal, blockSize, [&] (int)
         {
-            lowest = std::min ({ lowest, engine.smoothedGain[0], engine.smoothedGain[1] });
-            highest = std::max ({ highest, engine.smoothedGain[0], engine.smoothedGain[1] });
+            lowest = std::min ({ lowest, KelvoProcessorProbe (engine).smoothedGain()[0], KelvoProcessorProbe (engine).smoothedGain()[1] });
+            highest = std::max ({ highest, KelvoProcessorProbe (engine).smoothedGain()[0], KelvoProcessorProbe (engine).smoothedGain()[1] });
             return shapedBlock (c.impact, c.tone);
         });
 
@@ -222,12 +218,12 @@ TEST (ImpactToneStage, AttacksRaiseTheLowBandWhenImpactIsUp)
     float highest = 0.0f;
     runEngine (engine, signal, 64, [&] (int)
     {
-        highest = std::max (highest, engine.smoothedGain[0]);
+        highest = std::max (highest, KelvoProcessorProbe (engine).smoothedGain()[0]);
         return shapedBlock (100.0f, 0.0f);
     });
 
     EXPECT_GT (highest, 3.0f) << "a kick should drive the gain well towards +15 dB";
-    EXPECT_GT (engine.detectorLevel[0], 0.0f);
+    EXPECT_GT (KelvoProcessorProbe (engine).detectorLevel()[0], 0.0f);
 }
 
 TEST (ImpactToneStage, ImpactAndToneAuditionsAddUpToTheLowBand)
@@ -283,13 +279,13 @@ TEST (ImpactToneStage, MonoLeavesTheSecondChannelsStateAlone)
     auto mono = kickAndBass (fs, 0.5, 1);
     runEngine (engine, mono, blockSize, shapedBlock (60.0f, -40.0f));
 
-    EXPECT_NE (engine.smoothedGain[0], 1.0f);
-    EXPECT_EQ (engine.smoothedGain[1], 1.0f);
-    EXPECT_EQ (engine.detectorLevel[1], 0.0f);
+    EXPECT_NE (KelvoProcessorProbe (engine).smoothedGain()[0], 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).smoothedGain()[1], 1.0f);
+    EXPECT_EQ (KelvoProcessorProbe (engine).detectorLevel()[1], 0.0f);
     for (int b = 0; b < KelvoProcessor::numBands; ++b)
     {
-        EXPECT_EQ (engine.bandFilters[1][b].z1, 0.0f);
-        EXPECT_EQ (engine.fastFollowers[1][b].state, 0.0f);
+        EXPECT_EQ (KelvoProcessorProbe (engine).bandFilters()[1][b].z1, 0.0f);
+        EXPECT_EQ (KelvoProcessorProbe (engine).fastFollowers()[1][b].state, 0.0f);
     }
 }
 

@@ -4,6 +4,7 @@
 // the last bit.
 
 #include "EngineHarness.h"
+#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,12 @@ KelvoProcessor::BlockParameters moving (int index, int audition)
     return p;
 }
 
-enum class Path { scalar, sse, avx2 };
+using Kernel = KelvoProcessor::Kernel;
 
 // Feeds the signal in blocks of changing length, up to the prepared 700.
-juce::AudioBuffer<float> render (juce::AudioBuffer<float> signal, Path path, int audition, KelvoProcessor& engine)
+juce::AudioBuffer<float> render (juce::AudioBuffer<float> signal, Kernel kernel, int audition, KelvoProcessor& engine)
 {
-    engine.simdEnabled = path != Path::scalar;
-    engine.avx2Enabled = path == Path::avx2;
+    engine.setKernel (kernel);
     engine.prepare (fs, 700);
 
     int index = 0;
@@ -65,7 +65,7 @@ const Material materials[] = {
 
 // Every material, channel count and audition through one fast path and
 // through the scalar path.
-void expectBitIdenticalToTheScalarPath (Path path)
+void expectBitIdenticalToTheScalarPath (Kernel kernel)
 {
     for (const auto& material : materials)
         for (const int numChannels : { 1, 2 })
@@ -77,9 +77,9 @@ void expectBitIdenticalToTheScalarPath (Path path)
                 SCOPED_TRACE (juce::String (material.name) + ", channels " + juce::String (numChannels)
                               + ", audition " + juce::String (audition));
                 KelvoProcessor reference;
-                const auto b = render (input, Path::scalar, audition, reference);
+                const auto b = render (input, Kernel::scalar, audition, reference);
                 KelvoProcessor fast;
-                const auto a = render (input, path, audition, fast);
+                const auto a = render (input, kernel, audition, fast);
 
                 for (int ch = 0; ch < numChannels; ++ch)
                     for (int i = 0; i < a.getNumSamples(); ++i)
@@ -87,17 +87,17 @@ void expectBitIdenticalToTheScalarPath (Path path)
 
                 for (int ch = 0; ch < numChannels; ++ch)
                 {
-                    EXPECT_EQ (fast.detectorLevel[ch], reference.detectorLevel[ch]);
-                    EXPECT_EQ (fast.smoothedGain[ch], reference.smoothedGain[ch]);
+                    EXPECT_EQ (KelvoProcessorProbe (fast).detectorLevel()[ch], KelvoProcessorProbe (reference).detectorLevel()[ch]);
+                    EXPECT_EQ (KelvoProcessorProbe (fast).smoothedGain()[ch], KelvoProcessorProbe (reference).smoothedGain()[ch]);
                     for (int j = 0; j < LinkwitzRileyLowpass::stateSize; ++j)
-                        EXPECT_EQ (fast.crossoverLowpass.getState (ch)[j], reference.crossoverLowpass.getState (ch)[j]);
+                        EXPECT_EQ (KelvoProcessorProbe (fast).crossoverLowpass().getState (ch)[j], KelvoProcessorProbe (reference).crossoverLowpass().getState (ch)[j]);
                     for (int band = 0; band < KelvoProcessor::numBands; ++band)
                     {
-                        EXPECT_EQ (fast.bandFilters[ch][band].z1, reference.bandFilters[ch][band].z1);
-                        EXPECT_EQ (fast.slowFollowers[ch][band].state, reference.slowFollowers[ch][band].state);
+                        EXPECT_EQ (KelvoProcessorProbe (fast).bandFilters()[ch][band].z1, KelvoProcessorProbe (reference).bandFilters()[ch][band].z1);
+                        EXPECT_EQ (KelvoProcessorProbe (fast).slowFollowers()[ch][band].state, KelvoProcessorProbe (reference).slowFollowers()[ch][band].state);
                     }
                 }
-                EXPECT_EQ (fast.matchGain, reference.matchGain);
+                EXPECT_EQ (KelvoProcessorProbe (fast).matchGain(), KelvoProcessorProbe (reference).matchGain());
             }
         }
 }
@@ -106,7 +106,7 @@ void expectBitIdenticalToTheScalarPath (Path path)
 // Four lanes per register: SSE2 on x86, NEON on ARM, plain code elsewhere.
 TEST (SimdPath, BitIdenticalToTheScalarPath)
 {
-    expectBitIdenticalToTheScalarPath (Path::sse);
+    expectBitIdenticalToTheScalarPath (Kernel::baseline);
 }
 
 TEST (SimdPath, Avx2KernelBitIdenticalToTheScalarPath)
@@ -114,7 +114,7 @@ TEST (SimdPath, Avx2KernelBitIdenticalToTheScalarPath)
     if (! avx2Available())
         GTEST_SKIP() << "CPU without AVX2";
 
-    expectBitIdenticalToTheScalarPath (Path::avx2);
+    expectBitIdenticalToTheScalarPath (Kernel::avx2);
 }
 
 TEST (SimdPath, CrossoverMatchesJuceLinkwitzRiley)

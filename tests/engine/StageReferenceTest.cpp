@@ -3,6 +3,7 @@
 // stage, written here from the maths with no code shared with the engine.
 
 #include "EngineHarness.h"
+#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,7 @@ KelvoProcessor::BlockParameters wandering (int index)
     p.impactFreq = 60.0f + 50.0f * std::sin (0.2f * phase);
     p.toneFreq = 100.0f;
     p.audition = (index / 40) % 4;
+    p.gainMatch = false; // the transcription is of the stage alone
     if (std::abs (p.impact) < 3.0f)
         p.impact = 3.0f; // never neutral, so the stage runs in every block
     return p;
@@ -123,7 +125,6 @@ TEST (StageReference, EngineMatchesTheTranscriptionOnKickAndBass)
 
     KelvoProcessor engine;
     engine.prepare (fs, blockSize);
-    engine.gainMatchEnabled = false;
     ReferenceStage reference;
     float largestError = 0.0f;
 
@@ -141,8 +142,8 @@ TEST (StageReference, EngineMatchesTheTranscriptionOnKickAndBass)
             for (int i = 0; i < n; ++i)
             {
                 const float expected = reference.processSample (ch,
-                                                                engine.lowBuffer.getSample (ch, i),
-                                                                engine.highBuffer.getSample (ch, i),
+                                                                KelvoProcessorProbe (engine).lowBuffer().getSample (ch, i),
+                                                                KelvoProcessorProbe (engine).highBuffer().getSample (ch, i),
                                                                 parameters);
                 largestError = std::max (largestError, std::abs (block.getSample (ch, i) - expected));
             }

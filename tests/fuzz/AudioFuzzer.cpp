@@ -120,7 +120,7 @@ void processBlock (Host& host, FuzzedDataProvider& script)
                  [&] { return "finite input gave non-finite output (" + juce::String (numChannels) + " x "
                               + juce::String (numSamples) + " at " + juce::String (host.processor.getSampleRate()) + " Hz)"; });
 
-    const float matchGain = host.processor.engine.matchGain;
+    const float matchGain = host.processor.getEngine().getMatchGain();
     require (matchGain >= 0.5f && matchGain <= 2.0f, [&] { return "gain-match factor " + juce::String (matchGain); });
 }
 
@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 p->setValueNotifyingHost (value);
                 break;
             }
-            case Operation::toggleGainMatch: host.processor.engine.gainMatchEnabled = script.ConsumeBool(); break;
+            case Operation::toggleGainMatch: host.processor.setGainMatch (script.ConsumeBool()); break;
             case Operation::loadState: loadState (host, script); break;
             case Operation::changeLayout: changeLayout (host, script); break;
             case Operation::release: host.processor.releaseResources(); break;

@@ -83,6 +83,16 @@ inline double rmsDb (const juce::AudioBuffer<float>& buffer, double fs, double s
     return 10.0 * std::log10 (sum / (buffer.getNumChannels() * (last - first)));
 }
 
+// The largest sample-to-sample step of any channel within [from, to).
+inline float largestStep (const juce::AudioBuffer<float>& x, int from, int to)
+{
+    float worst = 0.0f;
+    for (int ch = 0; ch < x.getNumChannels(); ++ch)
+        for (int i = juce::jmax (1, from); i < juce::jmin (to, x.getNumSamples()); ++i)
+            worst = juce::jmax (worst, std::abs (x.getSample (ch, i) - x.getSample (ch, i - 1)));
+    return worst;
+}
+
 // True if no sample of any channel is NaN or infinite.
 inline bool allFinite (const juce::AudioBuffer<float>& buffer)
 {

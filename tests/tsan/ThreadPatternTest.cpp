@@ -119,7 +119,7 @@ TEST (ThreadPattern, TheMessageThreadAutomatesSavesRestoresAndOpensTheEditorWhil
         for (auto* p : processor.getParameters())
             p->setValueNotifyingHost (random.nextFloat());
 
-        processor.engine.gainMatchEnabled = ! processor.engine.gainMatchEnabled.load();
+        processor.setGainMatch (! processor.isGainMatchOn());
 
         if (round % 3 == 0)
             processor.getStateInformation (saved);

@@ -25,7 +25,7 @@ void FactoryPresetLibrary::apply (const FactoryPresets::Preset& preset, KelvoEng
     for (const auto& [id, value] : preset.settings())
         ParameterAssignment { id, value }.applyTo (processor.parameters);
 
-    processor.engine.gainMatchEnabled = preset.gainMatch;
+    processor.setGainMatch (preset.gainMatch);
 }
 
 juce::MemoryBlock FactoryPresetLibrary::state (const FactoryPresets::Preset& preset)

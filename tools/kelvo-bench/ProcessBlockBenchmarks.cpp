@@ -33,17 +33,18 @@ const Setting settings[] = {
 struct Path
 {
     const char* name;
-    bool simd;
-    bool baselineKernel;
+    KelvoProcessor::Kernel kernel;
 };
 
 // "simd" is the kernel the engine picks on this CPU; where that is the AVX2
 // one, "baseline" measures the SSE2 kernel that CPUs without AVX2 run.
-const Path paths[] = { { "scalar", false, false }, { "simd", true, false }, { "baseline", true, true } };
+const Path paths[] = { { "scalar", KelvoProcessor::Kernel::scalar },
+                       { "simd", KelvoProcessor::fastestKernel() },
+                       { "baseline", KelvoProcessor::Kernel::baseline } };
 
 bool measured (const Path& path)
 {
-    return ! path.baselineKernel || avx2Available();
+    return path.kernel != KelvoProcessor::Kernel::baseline || KelvoProcessor::fastestKernel() != KelvoProcessor::Kernel::baseline;
 }
 
 void processBlock (benchmark::State& state, const Setting& setting, int blockSize, const Path& path)
@@ -55,9 +56,7 @@ void processBlock (benchmark::State& state, const Setting& setting, int blockSiz
     if (error.isNotEmpty())
         state.SkipWithError (error.toRawUTF8());
 
-    processor.engine.simdEnabled = path.simd;
-    if (path.baselineKernel)
-        processor.engine.avx2Enabled = false;
+    processor.setEngineKernel (path.kernel);
     processor.prepareToPlay (BenchProgramme::sampleRate, blockSize);
 
     const auto& source = BenchProgramme::kickAndBass();

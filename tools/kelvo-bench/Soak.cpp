@@ -46,7 +46,7 @@ int soak (double seconds)
     const auto warmUpSamples = juce::jmin (totalSamples / 10, static_cast<juce::int64> (10.0 * sampleRate));
     juce::int64 done = 0, blocks = 0, changes = 0, nonFiniteBlocks = 0;
     long rssAfterWarmUp = -1;
-    float minMatchGain = processor.engine.matchGain, maxMatchGain = minMatchGain;
+    float minMatchGain = processor.getEngine().getMatchGain(), maxMatchGain = minMatchGain;
     int position = 0;
 
     const auto start = std::chrono::steady_clock::now();
@@ -60,7 +60,7 @@ int soak (double seconds)
                 ++changes;
             }
         if (random.nextInt (1000) == 0)
-            processor.engine.gainMatchEnabled = ! processor.engine.gainMatchEnabled.load();
+            processor.setGainMatch (! processor.isGainMatchOn());
 
         const int n = static_cast<int> (juce::jmin (static_cast<juce::int64> (1 + random.nextInt (blockSize)), totalSamples - done));
         if (position + n > source.getNumSamples())
@@ -78,7 +78,7 @@ int soak (double seconds)
                 finite = finite && std::isfinite (view.getSample (ch, i));
         nonFiniteBlocks += finite ? 0 : 1;
 
-        const float g = processor.engine.matchGain;
+        const float g = processor.getEngine().getMatchGain();
         minMatchGain = std::isfinite (g) ? juce::jmin (minMatchGain, g) : -1.0f;
         maxMatchGain = std::isfinite (g) ? juce::jmax (maxMatchGain, g) : -1.0f;
 

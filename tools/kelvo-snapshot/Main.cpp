@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay]
+// kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--scale S]
 // kelvo-snapshot OUT.png --icon SIZE
 //
-// Paints the plug-in's editor at its fixed size into a PNG, with the given
-// parameter values and, when asked, the settings overlay open; or the app
-// icon, SIZE pixels square, drawn from the editor's logo. No window or display
-// is needed.
+// Paints the plug-in's editor into a PNG, 520 x 540 times the scale, with the
+// given parameter values and, when asked, the settings overlay open; or the
+// app icon, SIZE pixels square, drawn from the editor's logo. No window or
+// display is needed.
 
 #include "AppIcon.h"
 #include "GearButton.h"
@@ -50,7 +50,8 @@ int main (int argc, char* argv[])
     juce::String error;
     const auto request = SnapshotRequest::parse (args, error);
     if (! request)
-        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] | OUT.png --icon SIZE)",
+        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--scale S]"
+                             " | OUT.png --icon SIZE)",
                      exitBadArguments);
 
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -68,7 +69,7 @@ int main (int argc, char* argv[])
     if (request->showOverlay)
         pressGear (*editor);
 
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, request->scale);
 
     if (! writePng (image, request->output))
         return fail ("cannot write " + request->output.getFullPathName(), exitCannotWrite);

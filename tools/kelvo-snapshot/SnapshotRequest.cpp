@@ -40,6 +40,18 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
 
             request.assignments.add (args[++i]);
         }
+        else if (arg == "--scale")
+        {
+            const auto text = i + 1 < args.size() ? args[++i].trim() : juce::String();
+            const auto value = text.getFloatValue();
+            if (! text.containsOnly ("0123456789.") || ! (value > 0.0f && value <= maxScale))
+            {
+                error = "--scale needs a number above 0 and up to " + juce::String (maxScale);
+                return std::nullopt;
+            }
+
+            request.scale = value;
+        }
         else if (arg.startsWith ("-"))
         {
             error = "unknown option '" + arg + "'";
@@ -62,9 +74,9 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
         return std::nullopt;
     }
 
-    if (request.iconSize && (request.showOverlay || ! request.assignments.isEmpty()))
+    if (request.iconSize && (request.showOverlay || ! request.assignments.isEmpty() || request.scale != 1.0f))
     {
-        error = "--icon paints the icon alone: no --set or --overlay with it";
+        error = "--icon paints the icon alone: no --set, --overlay or --scale with it";
         return std::nullopt;
     }
 
