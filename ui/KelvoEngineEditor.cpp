@@ -3,6 +3,7 @@
 
 #include "KelvoEngineProcessor.h"
 #include "ParameterLayout.h"
+#include "QuorvelAudio/Logo.h"
 #include "QuorvelAudio/Theme.h"
 #include "UiSizeSetting.h"
 
@@ -574,15 +575,8 @@ void KelvoEngineEditor::paintHeader (juce::Graphics& g) const
     g.setColour (Colors::borderHeader);
     g.drawLine (0.0f, 40.0f, static_cast<float> (getWidth()), 40.0f, 1.0f);
 
-    // Ten bars of a level profile, centred on the header's middle.
-    constexpr float barHeights[] = { 4, 7, 11, 15, 13, 9, 12, 8, 5, 3 };
-    g.setColour (Colors::logoFill);
-    for (size_t i = 0; i < std::size (barHeights); ++i)
-    {
-        const float height = 19.0f * barHeights[i] / 16.0f;
-        g.fillRoundedRectangle (20.0f + 3.1f * (static_cast<float> (i) + 0.15f), 20.0f - height / 2.0f,
-                                1.705f, height, 0.558f);
-    }
+    // The maker's mark, centred on the header's middle.
+    QuorvelAudio::Logo::paint (g, { 20.0f, 20.0f }, 1.0f);
 
     const auto left = juce::Justification::centredLeft;
     const auto centred = juce::Justification::centred;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # kelvo-snapshot's command line: good requests write a 520 x 540 PNG (times
-# --scale), bad ones fail with one line on stderr and no file.
+# --scale, or the app icon at the size asked for), bad ones fail with one line
+# on stderr and no file.
 #
 # usage: snapshot_cli_test.sh KELVO_SNAPSHOT
 set -euo pipefail
@@ -65,6 +66,29 @@ sized "780 x 810" --scale 1.5 --overlay
     || check "FAIL: no overlay panel at 150 %" fail
 good --scale 1
 
+# icon SIZE: a SIZE x SIZE PNG, transparent at its corners, with the logo's
+# bars in the logo colour on a few percent of it.
+icon() {
+    rm -f "$work/icon.png"
+    local share
+    if timeout 60 "$snapshot" "$work/icon.png" --icon "$1" 2>"$work/err" && [ ! -s "$work/err" ] \
+        && [ "$(identify -format '%w x %h' "$work/icon.png" 2>/dev/null)" = "$1 x $1" ] \
+        && [ "$(convert "$work/icon.png" -format '%[fx:p{0,0}.a]' info:)" = 0 ]; then
+        share=$(convert "$work/icon.png" -alpha off -fuzz 2% -fill black +opaque '#4A6A82' \
+            -fill white -opaque '#4A6A82' -format '%[fx:round(100 * mean)]' info:)
+        if [ "$share" -ge 3 ] && [ "$share" -le 20 ]; then
+            check "ok: --icon $1, logo on $share %" ok
+        else
+            check "FAIL: --icon $1 shows the logo colour on $share % of the icon" fail
+        fi
+    else
+        check "FAIL: --icon $1 gave no $1 x $1 icon: $(cat "$work/err")" fail
+    fi
+}
+
+icon 48
+icon 256
+
 bad "no output file" 
 bad "no output file" --overlay
 bad "unknown option '--bogus'" "$work/out.png" --bogus
@@ -76,6 +100,13 @@ bad "out of range" "$work/out.png" --set mix=101
 bad "needs a number" "$work/out.png" --set inputGain=loud
 bad "must be one of Full, Impact, Tone, Delta" "$work/out.png" --set audition=Solo
 bad "cannot write" "$work/missing/folder/out.png"
+bad "cannot write" "$work/missing/folder/out.png" --icon 32
+bad "needs a size in pixels from 16 to 1024" "$work/out.png" --icon
+bad "needs a size in pixels from 16 to 1024" "$work/out.png" --icon 8
+bad "needs a size in pixels from 16 to 1024" "$work/out.png" --icon 32px
+bad "no --set, --overlay or --scale with it" "$work/out.png" --icon 32 --overlay
+bad "no --set, --overlay or --scale with it" "$work/out.png" --set mix=50 --icon 32
+bad "no --set, --overlay or --scale with it" "$work/out.png" --icon 32 --scale 2
 bad "--scale needs a number" "$work/out.png" --scale
 bad "--scale needs a number" "$work/out.png" --scale 0
 bad "--scale needs a number" "$work/out.png" --scale -2

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--scale S]
+// kelvo-snapshot OUT.png --icon SIZE
 //
 // Paints the plug-in's editor into a PNG, 520 x 540 times the scale, with the
-// given parameter values and, when asked, the settings overlay open. No
-// window or display is needed.
+// given parameter values and, when asked, the settings overlay open; or the
+// app icon, SIZE pixels square, drawn from the editor's logo. No window or
+// display is needed.
 
+#include "AppIcon.h"
 #include "GearButton.h"
 #include "KelvoEngineProcessor.h"
 #include "SnapshotRequest.h"
@@ -47,9 +50,16 @@ int main (int argc, char* argv[])
     juce::String error;
     const auto request = SnapshotRequest::parse (args, error);
     if (! request)
-        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--scale S])", exitBadArguments);
+        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--scale S]"
+                             " | OUT.png --icon SIZE)",
+                     exitBadArguments);
 
     const juce::ScopedJuceInitialiser_GUI gui;
+
+    if (request->iconSize)
+        return writePng (AppIcon::render (*request->iconSize), request->output)
+                   ? 0
+                   : fail ("cannot write " + request->output.getFullPathName(), exitCannotWrite);
 
     KelvoEngineProcessor processor;
     if (const auto problem = request->applyTo (processor); problem.isNotEmpty())

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SnapshotRequest.h"
 
+#include "AppIcon.h"
 #include "KelvoEngineProcessor.h"
 #include "ParameterAssignment.h"
-
 
 std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& args, juce::String& error)
 {
@@ -16,6 +16,19 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
         if (arg == "--overlay")
         {
             request.showOverlay = true;
+        }
+        else if (arg == "--icon")
+        {
+            const auto size = i + 1 < args.size() ? args[++i] : juce::String();
+            const bool isNumber = size.isNotEmpty() && size.length() <= 4 && size.containsOnly ("0123456789");
+            if (! isNumber || size.getIntValue() < AppIcon::smallestSize || size.getIntValue() > AppIcon::largestSize)
+            {
+                error = "--icon needs a size in pixels from " + juce::String (AppIcon::smallestSize) + " to "
+                        + juce::String (AppIcon::largestSize);
+                return std::nullopt;
+            }
+
+            request.iconSize = size.getIntValue();
         }
         else if (arg == "--set")
         {
@@ -58,6 +71,12 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
     if (request.output == juce::File())
     {
         error = "no output file given";
+        return std::nullopt;
+    }
+
+    if (request.iconSize && (request.showOverlay || ! request.assignments.isEmpty() || request.scale != 1.0f))
+    {
+        error = "--icon paints the icon alone: no --set, --overlay or --scale with it";
         return std::nullopt;
     }
 

@@ -9,6 +9,7 @@ class KelvoEngineProcessor;
 
 // What kelvo-snapshot was asked for on its command line:
 //   OUT.png [--set ID=VALUE]... [--overlay] [--scale S]
+//   OUT.png --icon SIZE
 struct SnapshotRequest
 {
     static constexpr float maxScale = 4.0f;
@@ -17,6 +18,7 @@ struct SnapshotRequest
     juce::StringArray assignments; // "ID=VALUE", in the order given
     bool showOverlay = false;
     float scale = 1.0f; // the picture is 520 x 540 times this
+    std::optional<int> iconSize; // the app icon instead of the editor
 
     // The request, or nothing with a one-line reason in `error`.
     static std::optional<SnapshotRequest> parse (const juce::StringArray& args, juce::String& error);
