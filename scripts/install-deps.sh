@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/apt.sh"
 
 packages=(
-    g++ cmake ninja-build pkg-config      # toolchain
+    g++ cmake ninja-build pkg-config ccache  # toolchain
     juce-modules-source                   # JUCE 7 with its system libraries
     libgtest-dev libbenchmark-dev         # tests and benchmarks
     lilv-utils liblilv-dev                # lv2info and lilv, to read the LV2 bundle as hosts do

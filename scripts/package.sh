@@ -24,11 +24,8 @@ packaging=$repo/packaging/linux
 "$repo/scripts/install-deps.sh"
 source "$repo/scripts/portable-deps.sh"
 
-launchers=()
-if command -v ccache > /dev/null; then
-    launchers=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S "$repo" -B "$package_build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launchers[@]}" \
+find_ccache
+cmake -S "$repo" -B "$package_build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${compiler_launchers[@]}" \
     -DKELVO_PORTABLE_LINUX=ON -DKELVO_PORTABLE_DEPS="$portable_deps" -DKELVO_BUILD_TESTS=OFF > /dev/null
 cmake --build "$package_build" -j "$jobs" --target \
     KelvoEngine_VST3 KelvoEngine_LV2 KelvoEngine_Standalone kelvo_presets kelvo-render kelvo-snapshot
