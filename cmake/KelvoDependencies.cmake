@@ -18,6 +18,9 @@ if(UNIX AND NOT APPLE)
         flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
     # JACK's headers, for the Standalone app's JACK support and its test.
     pkg_check_modules(KELVO_JACK REQUIRED IMPORTED_TARGET jack)
+    if(KELVO_PORTABLE_LINUX)
+        include(${CMAKE_CURRENT_LIST_DIR}/KelvoPortableLinux.cmake)
+    endif()
 elseif(WIN32 AND MINGW)
     # The cross-build: Debian's mingw zlib, libpng and libjpeg-turbo built
     # statically by scripts/build-windows.sh, no audio codecs (the plug-in
@@ -60,7 +63,9 @@ target_link_libraries(kelvo_juce_settings INTERFACE
 # pointer; the warning fires inside the framework only.
 target_compile_options(kelvo_juce_settings INTERFACE
     $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
-if(TARGET PkgConfig::KELVO_SYSTEM_CODECS)
+if(TARGET kelvo_portable_linux)
+    target_link_libraries(kelvo_juce_settings INTERFACE kelvo_portable_linux)
+elseif(TARGET PkgConfig::KELVO_SYSTEM_CODECS)
     target_link_libraries(kelvo_juce_settings INTERFACE PkgConfig::KELVO_SYSTEM_CODECS)
 elseif(TARGET kelvo_windows_system)
     target_link_libraries(kelvo_juce_settings INTERFACE kelvo_windows_system)

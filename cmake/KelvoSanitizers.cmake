@@ -14,6 +14,16 @@ if(KELVO_SANITIZERS)
     add_compile_options(-fsanitize=${KELVO_SANITIZERS} -fno-sanitize-recover=all
                         -fno-omit-frame-pointer -gline-tables-only)
     add_link_options(-fsanitize=${KELVO_SANITIZERS})
+    # Framework code UBSan leaves out, each entry with its reason. The copy is
+    # named after its content: ccache does not read the list, so a changed
+    # list has to change the command line.
+    if(KELVO_SANITIZERS MATCHES "undefined")
+        set(ignorelist ${PROJECT_SOURCE_DIR}/tests/sanitizers/ubsan.ignorelist)
+        file(SHA1 ${ignorelist} ignorelistHash)
+        set(ignorelistCopy ${PROJECT_BINARY_DIR}/ubsan-${ignorelistHash}.ignorelist)
+        configure_file(${ignorelist} ${ignorelistCopy} COPYONLY)
+        add_compile_options(-fsanitize-ignorelist=${ignorelistCopy})
+    endif()
 endif()
 
 if(KELVO_BUILD_FUZZERS)

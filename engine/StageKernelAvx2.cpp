@@ -4,6 +4,22 @@
 
 #include "StageKernels.h"
 
+// Every header with code of its own, the standard library's included, comes
+// before the switch to AVX2: an inline function compiled here for AVX2 could
+// be the copy the linker keeps for the whole binary, and a CPU without AVX2
+// would then fault outside the kernel. Only the two headers templated on the
+// vector type follow the switch, as their code is the kernel's.
+#include "BandFilter.h"
+#include "CrossoverStep.h"
+#include "EnvelopeFollower.h"
+#include "OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && ! defined(KELVO_PORTABLE_SIMD)
  #define KELVO_AVX2_KERNEL 1
  #include <immintrin.h>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs every libFuzzer target, both at once, from its committed seed corpus,
+# Runs every libFuzzer target, all at once, from its committed seed corpus,
 # under ASan and UBSan. Needs the build of test-sanitizers.sh.
 #
 # By default each target runs a fixed number of inputs from a fixed seed,
@@ -17,9 +17,9 @@ set -euo pipefail
 source "$(dirname "$0")/sanitizers.sh"
 
 fuzz_dir=$asan_dir/fuzz
-targets=(state audio)
-# About a minute each on a 2-core machine running both.
-declare -A runs=([state]=80000 [audio]=7000)
+targets=(state audio input)
+# About a minute on a 2-core machine running the three side by side.
+declare -A runs=([state]=53000 [audio]=4700 [input]=14000)
 
 mkdir -p "$fuzz_dir/artifacts"
 pids=()

@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, with apt, what building Kelvo Engine and its tests needs on Debian 12,
 # and with --tests also what running the tests needs.
-# Does nothing when everything is already there.
+# Does nothing when everything is already there; waits while another apt or
+# dpkg holds the package manager (scripts/apt.sh).
 set -euo pipefail
+source "$(dirname "$0")/apt.sh"
 
 packages=(
-    g++ cmake ninja-build pkg-config      # toolchain
+    g++ cmake ninja-build pkg-config ccache  # toolchain
     juce-modules-source                   # JUCE 7 with its system libraries
     libgtest-dev libbenchmark-dev         # tests and benchmarks
     lilv-utils liblilv-dev                # lv2info and lilv, to read the LV2 bundle as hosts do
@@ -16,24 +18,13 @@ packages=(
     clang libclang-rt-14-dev              # sanitizers and libFuzzer
     libjack-jackd2-dev jackd2             # JACK in the Standalone app, and a server to test it
     libexpat1-dev                         # the state fuzzer's XML judge
+    dpkg-dev                              # dpkg-shlibdeps: the packages' Depends
 )
 # Only running the tests needs these: --tests adds them.
 test_packages=(
     ardour                                # the LV2 in a real DAW, driven headless
+    lintian                               # the .deb checked as Debian checks packages
 )
 [ "${1:-}" = --tests ] && packages+=("${test_packages[@]}")
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_install "${packages[@]}"

@@ -11,8 +11,9 @@ suppressions=$repo/tests/sanitizers
 configure_clang() {
     local dir=$1
     shift
+    find_ccache
     # -O1 and line tables: quick to build, fast enough to run, readable stacks.
-    CC=clang CXX=clang++ cmake -S "$repo" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    CC=clang CXX=clang++ cmake -S "$repo" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler_launchers[@]}" \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" "$@"
 }
 

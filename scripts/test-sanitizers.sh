@@ -13,12 +13,14 @@ source "$(dirname "$0")/sanitizers.sh"
 
 # Every test binary that links the plug-in's code. The bundles and the host
 # tests that load them stay out: JUCE links the bundles with --no-undefined,
-# and an instrumented bundle needs the runtime of the host that loads it.
+# and an instrumented bundle needs the runtime of the host that loads it. So
+# do the package tests, which check the packages of the plain build.
 asan_targets=(kelvo_engine_tests kelvo_plugin_tests kelvo_render_tests kelvo_thread_tests
-              kelvo_editor_tests kelvo-snapshot kelvo-bench kelvo_fuzz_state kelvo_fuzz_audio)
+              kelvo_editor_tests kelvo-snapshot kelvo-bench kelvo_fuzz_state kelvo_fuzz_audio kelvo_fuzz_input)
 configure_clang "$asan_dir" -DKELVO_SANITIZERS=address,undefined -DKELVO_BUILD_FUZZERS=ON -DKELVO_PORTABLE_SIMD=ON
 cmake --build "$asan_dir" -j "$jobs" --target "${asan_targets[@]}"
-(cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -E "_NOT_BUILT|lv2info|lv2_validate|ardour|installed_bundles|editor_in_a_real_window|standalone_on_jack")
+(cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -LE package \
+    -E "_NOT_BUILT|lv2info|lv2_validate|ardour|installed_bundles|editor_in_a_real_window|standalone_on_jack")
 
 # The shipped kernels under the same sanitizers: the engine's tests run each
 # of them against the scalar path.

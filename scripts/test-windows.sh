@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Kelvo Engine for Windows and checks it under Wine in Xvfb: the smoke
 # host, built for Linux and for Windows from one source, first records the
-# Linux VST3's parameters, output, state and (through kelvo-snapshot) editor
-# picture, then loads the Windows VST3 under Wine and compares. Needs the
-# Linux build (scripts/test.sh runs this after it).
+# Linux VST3's parameters, output, state, the parameters one of the zip's
+# factory presets sets and (through kelvo-snapshot) editor picture, then loads
+# the Windows VST3 and that preset under Wine and compares. Needs the Linux
+# build (scripts/test.sh runs this after it).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 source "$repo/scripts/windows-deps.sh"
@@ -33,10 +34,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+preset="$win_build/VST3 Presets/Quorvel Audio/Kelvo Engine/Kick Punch.vstpreset"
+
 # The reference, from the Linux build.
 echo "Linux reference:"
 "$build_dir/smoke-host/kelvo-smoke-host_artefacts/Release/kelvo-smoke-host" \
-    "$build_dir/KelvoEngine_artefacts/Release/VST3/Kelvo Engine.vst3" "$work/linux"
+    "$build_dir/KelvoEngine_artefacts/Release/VST3/Kelvo Engine.vst3" "$work/linux" --preset "$preset"
 "$build_dir/bin/kelvo-snapshot" "$work/linux/editor.png"
 
 # The Windows build under Wine, on a private display and a fresh prefix.
@@ -51,5 +54,5 @@ echo "Windows, under Wine:"
 wine "$win_build/smoke-host/kelvo-smoke-host_artefacts/Release/kelvo-smoke-host.exe" \
     "$(to_windows "$win_build/Kelvo Engine.vst3/Contents/x86_64-win/Kelvo Engine.vst3")" \
     "$(to_windows "$work/windows")" "$(to_windows "$work/linux")" "$(to_windows "$work/linux/editor.png")" \
-    2> "$work/wine.log" | tr -d '\r' | tee "$work/result.txt"
+    --preset "$(to_windows "$preset")" 2> "$work/wine.log" | tr -d '\r' | tee "$work/result.txt"
 grep -q " 0 failed$" "$work/result.txt"

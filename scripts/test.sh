@@ -7,6 +7,10 @@ source "$(dirname "$0")/common.sh"
 "$repo/scripts/install-deps.sh" --tests
 configure
 cmake --build "$build_dir" -j "$jobs"
+
+# The packages, from a build of their own, for the suite's package tests.
+"$repo/scripts/package.sh"
+
 cd "$build_dir"
 ctest --output-on-failure -j "$jobs"
 

@@ -3,6 +3,7 @@
 // way a DAW's preset browser applies them. Nothing of the plug-in's code is
 // linked here; the table is plain data.
 
+#include "support/BundlePaths.h"
 #include "support/PluginHosting.h"
 
 #include "FactoryPresets.h"
@@ -67,24 +68,9 @@ void expectTableValues (const FactoryPresets::Preset& preset, const SavedSetting
 class FactoryPresetFiles : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { kelvo::test::exposeLv2BundleInHome (juce::File (KELVO_LV2_BUNDLE)); }
+    static void SetUpTestSuite() { kelvo::test::exposeLv2BundleInHome (juce::File (kelvo::test::lv2Bundle())); }
 
     void SetUp() override { manager.addDefaultFormats(); }
-
-    // As a DAW's preset browser applies a .vstpreset file.
-    static bool applyVstPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& file)
-    {
-        struct Visitor : juce::ExtensionsVisitor
-        {
-            explicit Visitor (const juce::MemoryBlock& f) : bytes (f) {}
-            void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (bytes); }
-            const juce::MemoryBlock& bytes;
-            bool applied = false;
-        } visitor (file);
-
-        instance.getExtensions (visitor);
-        return visitor.applied;
-    }
 
     std::unique_ptr<juce::AudioPluginInstance> load (const char* format, const juce::String& where)
     {
@@ -99,13 +85,13 @@ TEST_F (FactoryPresetFiles, EachVstPresetSetsExactlyTheTablesValues)
 {
     for (const auto& preset : FactoryPresets::all)
     {
-        const auto file = juce::File (KELVO_VST3_PRESETS).getChildFile (juce::String (preset.name) + ".vstpreset");
+        const auto file = juce::File (kelvo::test::vst3Presets()).getChildFile (juce::String (preset.name) + ".vstpreset");
         juce::MemoryBlock bytes;
         ASSERT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
 
         // A fresh instance each time, so no value is left over from the last.
-        auto instance = load ("VST3", KELVO_VST3_BUNDLE);
-        ASSERT_TRUE (applyVstPreset (*instance, bytes)) << preset.name;
+        auto instance = load ("VST3", kelvo::test::vst3Bundle());
+        ASSERT_TRUE (kelvo::test::applyVstPreset (*instance, bytes)) << preset.name;
 
         juce::MemoryBlock hostState;
         instance->getStateInformation (hostState);

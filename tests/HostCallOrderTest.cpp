@@ -2,6 +2,7 @@
 // The orders in which hosts call a plug-in, through the built VST3 loaded
 // with JUCE's plug-in hosting: nothing of the plug-in's code is linked here.
 
+#include "support/BundlePaths.h"
 #include "support/PluginHosting.h"
 #include "support/TestSignals.h"
 
@@ -32,7 +33,7 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        return kelvo::test::loadPlugin (manager, "VST3", KELVO_VST3_BUNDLE, 48000.0, 512);
+        return kelvo::test::loadPlugin (manager, "VST3", kelvo::test::vst3Bundle(), 48000.0, 512);
     }
 
     static void set (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text)

@@ -2,6 +2,7 @@
 // Loads the built plug-in bundles through JUCE's own plug-in hosting, as a
 // DAW would. Nothing of the plug-in's code is linked into this binary.
 
+#include "support/BundlePaths.h"
 #include "support/PluginHosting.h"
 #include "support/TestSignals.h"
 
@@ -47,7 +48,7 @@ std::ostream& operator<< (std::ostream& os, const Format& f) { return os << f.fo
 class HostedPlugin : public testing::TestWithParam<Format>
 {
 protected:
-    static void SetUpTestSuite() { kelvo::test::exposeLv2BundleInHome (juce::File (KELVO_LV2_BUNDLE)); }
+    static void SetUpTestSuite() { kelvo::test::exposeLv2BundleInHome (juce::File (kelvo::test::lv2Bundle())); }
 
     void SetUp() override { manager.addDefaultFormats(); }
 
@@ -243,7 +244,7 @@ TEST_P (HostedPlugin, TheHostsBypassFadesOverABlockAndPassesTheInputUntouchedAft
 
 INSTANTIATE_TEST_SUITE_P (Formats,
                           HostedPlugin,
-                          testing::Values (Format { "VST3", KELVO_VST3_BUNDLE, true, true },
+                          testing::Values (Format { "VST3", kelvo::test::vst3Bundle(), true, true },
                                            Format { "LV2", KELVO_LV2_URI, false, false }),
                           [] (const testing::TestParamInfo<Format>& p) { return std::string (p.param.formatName); });
 } // namespace

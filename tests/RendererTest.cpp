@@ -27,18 +27,57 @@ using namespace kelvo::test;
 
 namespace
 {
+// An hour at 48 kHz: far more work than stopping it takes.
+constexpr juce::int64 longRenderFrames = 60 * 60 * 48000;
+// Far less room than the hour's render would write: a tool that rendered on
+// after a signal came would fail for want of room instead of stopping.
+constexpr int longRenderRoomKb = 256 * 1024;
+
 struct Result
 {
     int exitCode;        // -1 when the tool did not exit by itself
     juce::String output; // stdout and stderr together
 };
 
+// What a run meets from outside: a signal, sent once its temporary output has
+// appeared in `folder`, or a limit on the size of every file it writes, set
+// as `ulimit -f` sets it, with SIGXFSZ ignored so that a write beyond it fails.
+struct Trouble
+{
+    int signal = 0;
+    juce::File folder;
+    int fileSizeLimitKb = 0;
+};
+
+// POSIX shells count `ulimit -f` in blocks of 512 bytes.
+constexpr int ulimitBlocksPerKb = 2;
+
+// Within a little of the colour: the plot's edges are anti-aliased.
+bool looksLike (juce::Colour pixel, juce::Colour colour)
+{
+    constexpr int tolerance = 24;
+    return std::abs (pixel.getRed() - colour.getRed()) < tolerance && std::abs (pixel.getGreen() - colour.getGreen()) < tolerance
+           && std::abs (pixel.getBlue() - colour.getBlue()) < tolerance;
+}
+
+bool holdsATemporaryFile (const juce::File& folder)
+{
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+        if (f.getFileName().contains ("_temp"))
+            return true;
+    return false;
+}
+
 // Runs the tool as a child process and waits for it. Whatever the calling test
 // expects, a tool that dies by a signal or does not finish within a minute
 // fails it: a crash after the output was written must not pass.
-Result run (const juce::StringArray& args)
+Result run (const juce::StringArray& args, const Trouble& trouble = {})
 {
-    std::vector<std::string> strings { KELVO_RENDER };
+    std::vector<std::string> strings;
+    if (trouble.fileSizeLimitKb > 0)
+        strings = { "/bin/sh", "-c", "ulimit -f \"$1\" && trap '' XFSZ && shift && exec \"$@\"", "sh",
+                    std::to_string (trouble.fileSizeLimitKb * ulimitBlocksPerKb) };
+    strings.push_back (KELVO_RENDER);
     for (const auto& a : args)
         strings.push_back (a.toStdString());
     std::vector<char*> argv;
@@ -57,7 +96,7 @@ Result run (const juce::StringArray& args)
     posix_spawn_file_actions_adddup2 (&actions, ends[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose (&actions, ends[1]);
     pid_t pid = 0;
-    const int spawned = posix_spawn (&pid, KELVO_RENDER, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy (&actions);
     close (ends[1]);
 
@@ -68,15 +107,25 @@ Result run (const juce::StringArray& args)
     }
 
     // The output until the tool closes it (it has finished), or the deadline.
+    // A signal to send waits, looking now and then, for the output to appear.
     juce::MemoryOutputStream output;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    const auto lookAgain = std::chrono::milliseconds (10);
+    bool signalSent = trouble.signal == 0;
     bool finished = false;
     for (;;)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        if (! signalSent && holdsATemporaryFile (trouble.folder))
+            signalSent = kill (pid, trouble.signal) == 0;
+
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        if (! signalSent)
+            left = std::min (left, lookAgain);
         pollfd readable { ends[0], POLLIN, 0 };
         const int ready = left.count() > 0 ? poll (&readable, 1, static_cast<int> (left.count())) : 0;
         if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0 && ! signalSent && std::chrono::steady_clock::now() < deadline)
             continue;
         if (ready <= 0)
             break;
@@ -96,6 +145,8 @@ Result run (const juce::StringArray& args)
 
     if (! finished)
         kill (pid, SIGKILL);
+    if (! signalSent)
+        ADD_FAILURE() << "no temporary output appeared to send " << strsignal (trouble.signal) << " on";
 
     int status = 0;
     while (waitpid (pid, &status, 0) < 0)
@@ -126,6 +177,51 @@ protected:
         ASSERT_NE (writer, nullptr);
         stream.release();
         ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+    }
+
+    // The header of WAV file `name` claims `claimed` frames; the file holds
+    // `held` of them (sparse zeros where it grows).
+    void setWavLength (const char* name, juce::int64 claimed, juce::int64 held) const
+    {
+        const auto file = folder.getChildFile (name);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        const auto* data = static_cast<const uint8_t*> (bytes.getData());
+        const auto le32 = [data] (size_t at) { return juce::ByteOrder::littleEndianInt (data + at); };
+
+        size_t chunk = 12, blockAlign = 0;
+        while (chunk + 8 <= bytes.getSize() && std::memcmp (data + chunk, "data", 4) != 0)
+        {
+            if (std::memcmp (data + chunk, "fmt ", 4) == 0)
+                blockAlign = juce::ByteOrder::littleEndianShort (data + chunk + 20);
+            chunk += 8 + le32 (chunk + 4) + (le32 (chunk + 4) & 1);
+        }
+        ASSERT_LT (chunk + 8, bytes.getSize()) << "a data chunk";
+        ASSERT_GT (blockAlign, 0u);
+
+        const auto size = juce::ByteOrder::swapIfBigEndian (static_cast<uint32_t> (claimed * static_cast<juce::int64> (blockAlign)));
+        bytes.copyFrom (&size, static_cast<int> (chunk + 4), sizeof (size));
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        std::filesystem::resize_file (file.getFullPathName().toStdString(),
+                                      chunk + 8 + static_cast<uintmax_t> (held) * blockAlign);
+    }
+
+    // The STREAMINFO of FLAC file `name` claims `claimed` frames.
+    void setFlacClaim (const char* name, juce::int64 claimed) const
+    {
+        const auto file = folder.getChildFile (name);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        auto* data = static_cast<uint8_t*> (bytes.getData());
+        ASSERT_EQ (std::memcmp (data, "fLaC", 4), 0);
+
+        // 36 bits after rate, channels and bits per sample: the low half of
+        // byte 21 of the file, then bytes 22 to 25.
+        constexpr size_t totalSamples = 21;
+        data[totalSamples] = static_cast<uint8_t> ((data[totalSamples] & 0xf0) | ((claimed >> 32) & 0x0f));
+        for (size_t i = 0; i < 4; ++i)
+            data[totalSamples + 1 + i] = static_cast<uint8_t> (claimed >> (24 - 8 * i));
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
     }
 
     std::unique_ptr<juce::AudioFormatReader> read (const char* name) const
@@ -244,23 +340,29 @@ TEST_F (Renderer, MonoFlacInKeepsRateAndChannels)
     EXPECT_EQ (reader->lengthInSamples, 44100);
 }
 
-// Inputs are recognised by their content, not by their name.
-TEST_F (Renderer, GoodInputsRenderWhateverTheirName)
+// Inputs are recognised by their content, not by their name. One whose header
+// claims far more than the file holds (a damaged header, a truncated
+// download) renders what it holds and says so, instead of hours of silence.
+TEST_F (Renderer, InputsRenderWhateverTheirNameAsFarAsTheirDataGoes)
 {
-    // FLAC stays out: JUCE 7.0.5's FLAC reader shifts negative samples left,
-    // which the UndefinedBehaviorSanitizer build stops on.
+    const juce::Colour inputWaveform { 0xff4bb8e0 };
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
     juce::OggVorbisAudioFormat ogg;
 
-    struct Case { const char* name; juce::AudioFormat& format; int bits; int channels; double rate; };
+    // What the header is made to claim afterwards: 0 leaves it as written.
+    struct Case { const char* name; juce::AudioFormat& format; int bits; int channels; double rate; juce::int64 claim = 0; };
     const Case cases[] = {
         { "in.wav", wav, 24, 2, 48000.0 },
         { "in.aiff", aiff, 16, 1, 44100.0 },
+        { "in.flac", flac, 24, 2, 48000.0 },
         { "in.ogg", ogg, 16, 2, 48000.0 },
         { "in.oga", ogg, 16, 1, 44100.0 },
         { "take", wav, 16, 2, 96000.0 },
         { "aiff.wav", aiff, 24, 2, 48000.0 },
+        { "damaged.flac", flac, 24, 2, 48000.0, 1094918193 },
+        { "unfinished.wav", wav, 16, 2, 44100.0, 1000000000 },
     };
 
     for (const auto& c : cases)
@@ -276,15 +378,39 @@ TEST_F (Renderer, GoodInputsRenderWhateverTheirName)
             stream.release();
             ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
         }
+        if (c.claim > 0)
+        {
+            if (&c.format == &flac)
+                setFlacClaim (c.name, c.claim);
+            else
+                setWavLength (c.name, c.claim, audio.getNumSamples());
+            ASSERT_EQ (read (c.name)->lengthInSamples, c.claim);
+        }
 
-        const auto result = run ({ path (c.name), path ("out.wav") });
+        const auto result = run ({ path (c.name), path ("out.wav"), "--plot", path ("out.png") });
         ASSERT_EQ (result.exitCode, 0) << result.output;
 
         const auto reader = read ("out.wav");
         ASSERT_NE (reader, nullptr);
         EXPECT_EQ (reader->sampleRate, c.rate);
         EXPECT_EQ (reader->numChannels, static_cast<unsigned int> (c.channels));
-        EXPECT_EQ (reader->lengthInSamples, audio.getNumSamples());
+        EXPECT_EQ (reader->lengthInSamples, audio.getNumSamples()) << "everything the file holds, and no more";
+
+        const auto claimText = "ends after " + juce::String (audio.getNumSamples()) + " samples";
+        EXPECT_EQ (result.output.contains (claimText), c.claim > 0) << result.output;
+        EXPECT_EQ (result.output.contains ("header claims " + juce::String (c.claim) + " samples"), c.claim > 0)
+            << result.output;
+
+        // The plot's input waveform reaches its right end, whatever the
+        // header claimed: the last 70 pixels of the input panel show the
+        // bass, more than the one-pixel line of empty columns.
+        const auto plot = juce::ImageFileFormat::loadFrom (folder.getChildFile ("out.png"));
+        ASSERT_TRUE (plot.isValid());
+        int drawn = 0;
+        for (int y = 60; y < 250; ++y)
+            for (int x = 1100; x < 1170; ++x)
+                drawn += looksLike (plot.getPixelAt (x, y), inputWaveform);
+        EXPECT_GT (drawn, 70 * 2);
     }
 }
 
@@ -317,8 +443,7 @@ TEST_F (Renderer, DigitalSilenceIsSaidAndShownAsSuch)
             for (int x = 70; x < 1170; ++x, ++area)
             {
                 const auto pixel = plot.getPixelAt (x, y);
-                line += std::abs (pixel.getRed() - changeLine.getRed()) < 24 && std::abs (pixel.getGreen() - changeLine.getGreen()) < 24
-                        && std::abs (pixel.getBlue() - changeLine.getBlue()) < 24;
+                line += looksLike (pixel, changeLine);
                 shade += pixel == silenceShade;
             }
 
@@ -338,6 +463,10 @@ TEST_F (Renderer, DigitalSilenceIsSaidAndShownAsSuch)
 TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
 {
     writeWav ("in.wav", kickAndBass (48000.0, 0.2));
+    // An hour, nearly all of it sparse zeros: a render long enough to be
+    // stopped half-way, which takes no room on disk.
+    writeWav ("long.wav", kickAndBass (48000.0, 0.2));
+    setWavLength ("long.wav", longRenderFrames, longRenderFrames);
     writeWav ("three.wav", whiteNoise (48000.0, 0.1, 3));
     folder.getChildFile ("text.wav").replaceWithText ("this is not audio");
     folder.getChildFile ("bad.state").replaceWithText ("not a state");
@@ -350,7 +479,8 @@ TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
     folder.getChildFile ("sub").createDirectory();
     const auto before = contents();
 
-    struct Case { const char* name; juce::StringArray args; const char* message; int exitCode; };
+    const juce::StringArray longRender { path ("long.wav"), path ("out.wav"), "--set", "impact=60" };
+    struct Case { const char* name; juce::StringArray args; juce::String message; int exitCode; Trouble trouble = {}; };
     const Case cases[] = {
         { "unknown parameter", { path ("in.wav"), path ("out.wav"), "--set", "punch=3" }, "unknown parameter 'punch' (valid: inputGain, outputGain, mix", 2 },
         { "out of range", { path ("in.wav"), path ("out.wav"), "--set", "impact=300" }, "out of range (-100 to 100 %)", 2 },
@@ -374,12 +504,17 @@ TEST_F (Renderer, BadInputFailsClearlyAndWritesNothing)
         { "output is a hard link to the input", { path ("in.wav"), path ("hardlink.wav") }, "is the input file", 2 },
         { "output is the input through ..", { path ("in.wav"), path ("sub") + "/../in.wav" }, "is the input file", 2 },
         { "plot over the input", { path ("in.wav"), path ("out.wav"), "--plot", path ("symlink.wav") }, "is the input file", 2 },
+        { "stopped by SIGINT", longRender, "stopped by SIGINT; the unfinished output was removed", 128 + SIGINT,
+          { SIGINT, folder, longRenderRoomKb } },
+        { "stopped by SIGTERM", longRender, "stopped by SIGTERM; the unfinished output was removed", 128 + SIGTERM,
+          { SIGTERM, folder, longRenderRoomKb } },
+        { "no room for the output", { path ("in.wav"), path ("out.wav") }, "cannot write '" + path ("out.wav") + "': ", 1, { 0, {}, 16 } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto result = run (c.args);
+        const auto result = run (c.args, c.trouble);
         EXPECT_EQ (result.exitCode, c.exitCode);
         EXPECT_TRUE (result.output.contains (c.message)) << result.output;
         EXPECT_EQ (result.output.trim().indexOfChar ('\n'), -1) << "one line: " << result.output;

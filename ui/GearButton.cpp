@@ -54,12 +54,39 @@ GearButton::GearButton()
 {
     // Any mouse activity over it repaints it, so the hover brightening follows the mouse.
     setRepaintsOnMouseActivity (true);
+
+    // Reached with the keyboard, named for screen readers; a click gives no
+    // keyboard focus, so the mouse never brings up a focus ring.
+    setTitle ("Settings");
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+void GearButton::press()
+{
+    if (onClick)
+        onClick();
 }
 
 void GearButton::mouseDown (const juce::MouseEvent&)
 {
-    if (onClick)
-        onClick();
+    press();
+}
+
+bool GearButton::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
+        return false;
+
+    press();
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> GearButton::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::button,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { press(); }));
 }
 
 void GearButton::paint (juce::Graphics& g)

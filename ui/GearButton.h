@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// A gear icon that reports a press of any mouse button. It brightens while the
-// mouse is over it.
+// A gear icon that reports a press of any mouse button, or of Return or Space
+// while it has keyboard focus; screen readers know it as the button
+// "Settings". It brightens while the mouse is over it.
 class GearButton : public juce::Component
 {
 public:
@@ -15,6 +16,8 @@ public:
     std::function<void()> onClick;
 
     void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -22,6 +25,8 @@ public:
     void paintGear (juce::Graphics&, bool hovered) const;
 
 private:
+    void press();
+
     juce::Path gearPath; // the toothed outline for the current size, rebuilt on resizing
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GearButton)

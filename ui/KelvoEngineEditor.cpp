@@ -3,7 +3,9 @@
 
 #include "KelvoEngineProcessor.h"
 #include "ParameterLayout.h"
+#include "QuorvelAudio/Logo.h"
 #include "QuorvelAudio/Theme.h"
+#include "UiSizeSetting.h"
 
 #include <cmath>
 
@@ -18,6 +20,13 @@ constexpr int editorHeight = 540;
 constexpr juce::uint32 checkIntervalMs = 33; // at most this often, on the display's refresh
 
 constexpr int numAuditionModes = 3; // Impact, Tone, Delta; choice 0 is Full
+
+constexpr int maxTitleLength = 64;
+
+// The focus ring around a control that has keyboard focus.
+constexpr float focusRingGap = 3.0f;
+constexpr float focusRingThickness = 1.5f;
+constexpr float focusRingCorner = 5.0f;
 
 constexpr juce::uint32 gripColour = 0xFF121C26; // the grip alone uses it: not a palette entry
 
@@ -76,7 +85,7 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     auditionValue = processorRef.parameters.getRawParameterValue (IDs::audition);
     setUpAuditionButtons();
 
-    gearButton.onClick = [this] { settingsOverlay.setVisible (true); };
+    gearButton.onClick = [this] { showSettings (true); };
     addAndMakeVisible (gearButton);
 
     resetButton.setColour (juce::TextButton::buttonColourId, Colors::bgShellMid);
@@ -90,7 +99,11 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
     addAndMakeVisible (levelMeters);
 
     addChildComponent (settingsOverlay);
-    settingsOverlay.onClose = [this] { repaint(); };
+    settingsOverlay.onClose = [this]
+    {
+        showSettings (false);
+        repaint();
+    };
     // A programmatic click is posted to the message queue and flashes RESET.
     settingsOverlay.onResetAll = [this] { resetButton.triggerClick(); };
 
@@ -107,6 +120,13 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
 
     setSize (editorWidth, editorHeight);
 
+    uiSizePercent = UiSizeSetting::load();
+    setUpKeyboardAccess();
+
+    settingsOverlay.showUiSize (uiSizePercent);
+    settingsOverlay.onUiSizeChosen = [this] (int percent) { chooseUiSize (percent); };
+    applyScale();
+
     // The window's own refresh ticks anyway while it is on screen: checking
     // on it costs no wake-up of its own.
     vBlankAttachment = juce::VBlankAttachment (this, [this]
@@ -122,6 +142,7 @@ KelvoEngineEditor::KelvoEngineEditor (KelvoEngineProcessor& p)
 
 KelvoEngineEditor::~KelvoEngineEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     setLookAndFeel (nullptr);
 }
 
@@ -162,7 +183,14 @@ void KelvoEngineEditor::setUpKnobs()
     {
         k.attachment = std::make_unique<SliderAttachment> (processorRef.parameters, k.parameterID, k.knob);
         if (const auto* parameter = processorRef.parameters.getParameter (k.parameterID))
+        {
             keepValueOnNaN (k.knob, *parameter);
+
+            // What a screen reader says: the parameter's name as hosts show
+            // it, and its own text with its unit ("120 Hz").
+            k.knob.setTitle (parameter->getName (maxTitleLength));
+            k.knob.setTextValueSuffix (" " + parameter->getLabel());
+        }
     }
 }
 
@@ -193,6 +221,7 @@ void KelvoEngineEditor::keepValueOnNaN (juce::Slider& knob, const juce::RangedAu
 void KelvoEngineEditor::setUpGainMatchButton()
 {
     gainMatchButton.setButtonText ("GAIN MATCH");
+    gainMatchButton.setTitle ("Gain Match");
     gainMatchButton.setClickingTogglesState (true);
     // The switch outlives every editor and tells the button of each change,
     // a loaded state's too; a click sets it.
@@ -207,6 +236,10 @@ void KelvoEngineEditor::setUpGainMatchButton()
 void KelvoEngineEditor::setUpAuditionButtons()
 {
     int mode = 1;
+
+    impactAuditionButton.setTitle ("Impact audition");
+    toneAuditionButton.setTitle ("Tone audition");
+    deltaAuditionButton.setTitle ("Delta audition");
 
     for (auto* button : { &impactAuditionButton, &toneAuditionButton, &deltaAuditionButton })
     {
@@ -234,6 +267,149 @@ void KelvoEngineEditor::resetAllParameters()
 {
     for (auto* parameter : processorRef.getParameters())
         setAsGesture (*parameter, parameter->getDefaultValue());
+}
+
+void KelvoEngineEditor::setUpKeyboardAccess()
+{
+    resetButton.setTitle ("Reset");
+
+    // Tab follows the reading order: the header, the top row, the middle
+    // row, the IMPACT panel, the TONE panel. A click gives no keyboard
+    // focus, so only the keyboard ever brings up a focus ring.
+    int position = 0;
+    for (auto* control : focusOrder())
+    {
+        control->setExplicitFocusOrder (++position);
+        control->setWantsKeyboardFocus (true);
+        control->setMouseClickGrabsKeyboardFocus (false);
+        control->addKeyListener (&controlKeys);
+    }
+
+    // The window itself takes the keyboard focus a click on its background
+    // gives, without a ring: Tab goes on from there to the first control.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
+
+    // Told of every move of the focus, to move the ring with it.
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+bool KelvoEngineEditor::keyPressed (const juce::KeyPress& key)
+{
+    // The framework moves Tab on from a focused control only; from the
+    // window itself it starts at the first control, or with Shift at the last.
+    const bool tab = key == juce::KeyPress::tabKey;
+    const bool shiftTab = key == juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    if (! hasKeyboardFocus (false) || ! (tab || shiftTab))
+        return false;
+
+    auto* container = settingsOverlay.isVisible() ? static_cast<juce::Component*> (&settingsOverlay) : this;
+    const auto controls = container->createKeyboardFocusTraverser()->getAllComponents (container);
+    if (controls.empty())
+        return false;
+
+    (tab ? controls.front() : controls.back())->grabKeyboardFocus();
+    return true;
+}
+
+std::array<juce::Component*, 15> KelvoEngineEditor::focusOrder() noexcept
+{
+    return { &resetButton, &gearButton,
+             &inputGainKnob, &impactAuditionButton, &toneAuditionButton, &deltaAuditionButton, &outputGainKnob, &mixKnob, &gainMatchButton,
+             &focusKnob, &rangeKnob,
+             &impactKnob, &impactFreqKnob,
+             &toneKnob, &toneFreqKnob };
+}
+
+void KelvoEngineEditor::showSettings (bool show)
+{
+    // While the settings are open the keyboard stays in them; a keyboard
+    // user who opened them lands in them, and back on the gear on closing.
+    if (show)
+        keyboardInSettings = hasKeyboardFocus (true);
+
+    for (auto* control : focusOrder())
+        control->setWantsKeyboardFocus (! show);
+
+    settingsOverlay.setVisible (show);
+
+    if (std::exchange (keyboardInSettings, keyboardInSettings && show))
+    {
+        if (show)
+            settingsOverlay.focusFirstControl();
+        else
+            gearButton.grabKeyboardFocus();
+    }
+}
+
+juce::Component* KelvoEngineEditor::focusRingTarget() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || focused == this || focused == &settingsOverlay || ! isParentOf (focused))
+        return nullptr;
+
+    for (auto* c = focused; c != this; c = c->getParentComponent())
+        if (! c->isVisible())
+            return nullptr;
+
+    return focused;
+}
+
+juce::Rectangle<float> KelvoEngineEditor::focusRingArea (const juce::Component& control) const
+{
+    return getLocalArea (&control, control.getLocalBounds()).toFloat().expanded (focusRingGap);
+}
+
+void KelvoEngineEditor::globalFocusChanged (juce::Component*)
+{
+    const auto repaintRing = [this] (const juce::Component* control)
+    {
+        if (control != nullptr)
+        {
+            const auto area = focusRingArea (*control).getSmallestIntegerContainer().expanded (1);
+            repaintRows (area.getY(), area.getBottom());
+        }
+    };
+
+    repaintRing (ringShownAround.getComponent());
+    ringShownAround = focusRingTarget();
+    repaintRing (ringShownAround.getComponent());
+
+    if (settingsOverlay.isVisible() && settingsOverlay.hasKeyboardFocus (true))
+        keyboardInSettings = true;
+}
+
+void KelvoEngineEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (const auto* control = focusRingTarget())
+    {
+        g.setColour (Colors::teal);
+        g.drawRoundedRectangle (focusRingArea (*control), focusRingCorner, focusRingThickness);
+    }
+}
+
+void KelvoEngineEditor::chooseUiSize (int percent)
+{
+    // The window takes the size even where the choice cannot be kept.
+    UiSizeSetting::save (percent);
+    uiSizePercent = percent;
+    applyScale();
+}
+
+void KelvoEngineEditor::setScaleFactor (float newScale)
+{
+    hostScale = newScale;
+    applyScale();
+}
+
+void KelvoEngineEditor::applyScale()
+{
+    // The layout stays 520 x 540 in the editor's own coordinates; the
+    // framework sizes the window by the scaled bounds and draws everything,
+    // text and paths, at the scale, sharp at every size.
+    const float scale = hostScale * static_cast<float> (uiSizePercent) / 100.0f;
+    if (getTransform() != juce::AffineTransform::scale (scale))
+        juce::AudioProcessorEditor::setScaleFactor (scale);
 }
 
 void KelvoEngineEditor::setAsGesture (juce::AudioProcessorParameter& parameter, float normalisedValue)
@@ -434,15 +610,8 @@ void KelvoEngineEditor::paintHeader (juce::Graphics& g) const
     g.setColour (Colors::borderHeader);
     g.drawLine (0.0f, 40.0f, static_cast<float> (getWidth()), 40.0f, 1.0f);
 
-    // Ten bars of a level profile, centred on the header's middle.
-    constexpr float barHeights[] = { 4, 7, 11, 15, 13, 9, 12, 8, 5, 3 };
-    g.setColour (Colors::logoFill);
-    for (size_t i = 0; i < std::size (barHeights); ++i)
-    {
-        const float height = 19.0f * barHeights[i] / 16.0f;
-        g.fillRoundedRectangle (20.0f + 3.1f * (static_cast<float> (i) + 0.15f), 20.0f - height / 2.0f,
-                                1.705f, height, 0.558f);
-    }
+    // The maker's mark, centred on the header's middle.
+    QuorvelAudio::Logo::paint (g, { 20.0f, 20.0f }, 1.0f);
 
     const auto left = juce::Justification::centredLeft;
     const auto centred = juce::Justification::centred;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AccessibleControls.h"
+#include "ControlKeys.h"
 #include "GainTrace.h"
 #include "GearButton.h"
 #include "LevelMeters.h"
@@ -21,14 +23,21 @@ class KelvoEngineProcessor;
 // fixed 520 x 540 layout. At most every 33 ms, on the display's refresh, it
 // checks what it paints against changes the host makes and repaints only what
 // has changed since it was last painted: an idle window costs nothing to draw.
-class KelvoEngineEditor : public juce::AudioProcessorEditor
+class KelvoEngineEditor : public juce::AudioProcessorEditor,
+                          private juce::FocusChangeListener
 {
 public:
     explicit KelvoEngineEditor (KelvoEngineProcessor&);
     ~KelvoEngineEditor() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // The host's own scale (VST3 content scale, LV2 ui:scaleFactor); the
+    // user's UI size multiplies it.
+    void setScaleFactor (float newScale) override;
 
     // A knob's value read-out: within 0.05 of an integer prints the integer,
     // anything else one decimal; a non-empty unit follows after a space.
@@ -48,6 +57,14 @@ private:
     void setUpAuditionButtons();
     void clickAudition (int mode);
     void resetAllParameters();
+    void globalFocusChanged (juce::Component* focused) override;
+    void chooseUiSize (int percent);
+    void setUpKeyboardAccess();
+    std::array<juce::Component*, 15> focusOrder() noexcept;
+    void showSettings (bool show);
+    juce::Component* focusRingTarget() const;
+    juce::Rectangle<float> focusRingArea (const juce::Component&) const;
+    void applyScale();
     static void setAsGesture (juce::AudioProcessorParameter&, float normalisedValue);
     void paintHeader (juce::Graphics&) const;
     void tintAuditionButtons();
@@ -79,7 +96,7 @@ private:
     juce::TextButton deltaAuditionButton { "DELTA" };
     std::atomic<float>* auditionValue = nullptr;
 
-    juce::TextButton gainMatchButton;
+    ToggleTextButton gainMatchButton;
 
     QuorvelAudio::SectionPanel impactPanel;
     QuorvelAudio::SectionPanel tonePanel;
@@ -109,6 +126,13 @@ private:
     };
     std::array<ShownReadout, 9> shownReadouts;
     int shownAudition = 0;
+
+    ControlKeys controlKeys;
+    juce::Component::SafePointer<juce::Component> ringShownAround;
+    bool keyboardInSettings = false; // the settings were reached with the keyboard
+
+    float hostScale = 1.0f;
+    int uiSizePercent = 100;
 
     juce::VBlankAttachment vBlankAttachment;
     juce::uint32 lastCheckMs = 0;

@@ -3,6 +3,7 @@
 
 #include "ParameterTable.h"
 #include "QuorvelAudio/Theme.h"
+#include "UiSizeSetting.h"
 
 namespace Colors = QuorvelAudio::Colors;
 namespace Fonts = QuorvelAudio::Fonts;
@@ -18,22 +19,42 @@ SettingsOverlay::SettingsOverlay()
     closeButton.onClick = [this] { close(); };
     addAndMakeVisible (closeButton);
 
-    oversamplingLabel.setText ("Oversampling", juce::dontSendNotification);
-    oversamplingLabel.setFont (Fonts::button());
-    oversamplingLabel.setColour (juce::Label::textColourId, Colors::textValue);
-    oversamplingLabel.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (oversamplingLabel);
+    const auto setUpLabel = [this] (juce::Label& label, const char* text)
+    {
+        label.setText (text, juce::dontSendNotification);
+        label.setFont (Fonts::button());
+        label.setColour (juce::Label::textColourId, Colors::textValue);
+        label.setJustificationType (juce::Justification::centredLeft);
+        addAndMakeVisible (label);
+    };
+    const auto setUpBox = [this] (juce::ComboBox& box)
+    {
+        box.setColour (juce::ComboBox::backgroundColourId, Colors::bgInput);
+        box.setColour (juce::ComboBox::textColourId, Colors::textValue);
+        box.setColour (juce::ComboBox::outlineColourId, Colors::borderButton);
+        box.setColour (juce::ComboBox::arrowColourId, Colors::teal);
+        addAndMakeVisible (box);
+    };
+
+    setUpLabel (oversamplingLabel, "Oversampling");
 
     // Item IDs start at 1; the attachment maps items by index to the choices.
     const auto& choices = ParameterLayout::spec (ParameterLayout::Parameter::oversampling).choices;
     for (int i = 0; i < choices.count; ++i)
         oversamplingBox.addItem (choices.names[i], i + 1);
     oversamplingBox.setSelectedId (1, juce::dontSendNotification);
-    oversamplingBox.setColour (juce::ComboBox::backgroundColourId, Colors::bgInput);
-    oversamplingBox.setColour (juce::ComboBox::textColourId, Colors::textValue);
-    oversamplingBox.setColour (juce::ComboBox::outlineColourId, Colors::borderButton);
-    oversamplingBox.setColour (juce::ComboBox::arrowColourId, Colors::teal);
-    addAndMakeVisible (oversamplingBox);
+    setUpBox (oversamplingBox);
+
+    setUpLabel (uiSizeLabel, "UI Size");
+    for (const int percent : UiSizeSetting::choices)
+        uiSizeBox.addItem (juce::String (percent) + " %", percent);
+    uiSizeBox.setSelectedId (UiSizeSetting::defaultPercent, juce::dontSendNotification);
+    uiSizeBox.onChange = [this]
+    {
+        if (onUiSizeChosen)
+            onUiSizeChosen (uiSizeBox.getSelectedId());
+    };
+    setUpBox (uiSizeBox);
 
     resetAllButton.setColour (juce::TextButton::buttonColourId, Colors::bgInput);
     resetAllButton.setColour (juce::TextButton::textColourOffId, Colors::textLabel);
@@ -45,11 +66,47 @@ SettingsOverlay::SettingsOverlay()
             onResetAll();
     };
     addAndMakeVisible (resetAllButton);
+
+    // Named for screen readers; Tab goes round these alone while the overlay
+    // is open, in reading order; a click gives no keyboard focus.
+    closeButton.setTitle ("Close settings");
+    oversamplingBox.setTitle ("Oversampling");
+    uiSizeBox.setTitle ("UI Size");
+    resetAllButton.setTitle ("Reset All Parameters");
+
+    int position = 0;
+    for (auto* control : std::initializer_list<juce::Component*> { &closeButton, &oversamplingBox, &uiSizeBox, &resetAllButton })
+    {
+        control->setExplicitFocusOrder (++position);
+        control->setWantsKeyboardFocus (true);
+        control->setMouseClickGrabsKeyboardFocus (false);
+        control->addKeyListener (&controlKeys);
+    }
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+}
+
+void SettingsOverlay::focusFirstControl()
+{
+    closeButton.grabKeyboardFocus();
+}
+
+bool SettingsOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    close();
+    return true;
 }
 
 juce::Rectangle<int> SettingsOverlay::getPanelBounds() const noexcept
 {
-    return { (getWidth() - panelWidth) / 2, (getHeight() - panelHeight) / 2, panelWidth, panelHeight };
+    return { (getWidth() - panelWidth) / 2, (getHeight() - (panelHeight - rowStep)) / 2, panelWidth, panelHeight };
+}
+
+void SettingsOverlay::showUiSize (int percent)
+{
+    uiSizeBox.setSelectedId (percent, juce::dontSendNotification);
 }
 
 void SettingsOverlay::close()
@@ -75,7 +132,9 @@ void SettingsOverlay::resized()
     closeButton.setBounds (at (290, 8, 22, 22));
     oversamplingLabel.setBounds (at (24, 50, 110, 24));
     oversamplingBox.setBounds (at (140, 50, 140, 24));
-    resetAllButton.setBounds (at (65, 100, 190, 30));
+    uiSizeLabel.setBounds (at (24, 50 + rowStep, 110, 24));
+    uiSizeBox.setBounds (at (140, 50 + rowStep, 140, 24));
+    resetAllButton.setBounds (at (65, 100 + rowStep, 190, 30));
 }
 
 void SettingsOverlay::paint (juce::Graphics& g)
@@ -99,7 +158,7 @@ void SettingsOverlay::paint (juce::Graphics& g)
 
     line ("SETTINGS", Fonts::label(), Colors::textTitle, py + 14.0f, 20.0f);
 
-    constexpr float dividerOffset = 170.0f;
+    constexpr float dividerOffset = 170.0f + rowStep;
     g.setColour (Colors::borderSection);
     g.drawLine (px + 20.0f, py + dividerOffset, px + 300.0f, py + dividerOffset, 1.0f);
 

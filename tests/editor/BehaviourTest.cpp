@@ -128,10 +128,10 @@ TEST (SettingsOverlayPress, OutsideThePanelClosesInsideDoesNot)
         bool closes;
     } presses[] = {
         { 100, 130, false }, // left and top edges are inside
-        { 419, 409, false },
-        { 260, 280, false }, // empty space in the panel
+        { 419, 439, false },
+        { 260, 310, false }, // empty space in the panel
         { 420, 200, true },  // x = px + 320 is outside
-        { 200, 410, true },  // y = py + 280 is outside
+        { 200, 440, true },  // y = py + 310 is outside
         { 99, 200, true },
         { 200, 129, true },
         { 5, 5, true },

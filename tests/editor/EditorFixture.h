@@ -38,6 +38,25 @@ inline bool pumpUntil (const std::function<bool()>& condition)
     return true;
 }
 
+// Every pixel equal, or where the first of them differs and how many do.
+inline testing::AssertionResult sameImages (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    juce::Point<int> first;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && differing++ == 0)
+                first = { x, y };
+
+    if (differing == 0)
+        return testing::AssertionSuccess();
+
+    return testing::AssertionFailure() << differing << " pixels differ, the first at (" << first.x << ", " << first.y
+                                       << "): 0x" << a.getPixelAt (first.x, first.y).toDisplayString (true) << " vs 0x"
+                                       << b.getPixelAt (first.x, first.y).toDisplayString (true);
+}
+
 // The editor's children in z-order, the order in which it adds them.
 enum Child
 {

@@ -132,14 +132,21 @@ TEST_F (LayoutTest, KnobsAreBoundToTheirParametersWithTheirAccents)
 TEST_F (LayoutTest, SettingsOverlayLayout)
 {
     auto& o = overlay();
-    EXPECT_EQ (o.getPanelBounds(), juce::Rectangle<int> (100, 130, 320, 280));
+    // The UI Size row below Oversampling makes the panel one row taller;
+    // it grows downwards, and what lies below the row moves down with it.
+    EXPECT_EQ (o.getPanelBounds(), juce::Rectangle<int> (100, 130, 320, 310));
     EXPECT_EQ (o.closeButton.getBounds(), juce::Rectangle<int> (390, 138, 22, 22));
     EXPECT_EQ (o.oversamplingLabel.getBounds(), juce::Rectangle<int> (124, 180, 110, 24));
     EXPECT_EQ (o.oversamplingBox.getBounds(), juce::Rectangle<int> (240, 180, 140, 24));
-    EXPECT_EQ (o.resetAllButton.getBounds(), juce::Rectangle<int> (165, 230, 190, 30));
+    EXPECT_EQ (o.uiSizeLabel.getBounds(), juce::Rectangle<int> (124, 210, 110, 24));
+    EXPECT_EQ (o.uiSizeBox.getBounds(), juce::Rectangle<int> (240, 210, 140, 24));
+    EXPECT_EQ (o.resetAllButton.getBounds(), juce::Rectangle<int> (165, 260, 190, 30));
 
     EXPECT_EQ (o.closeButton.getButtonText(), juce::String::charToString (0x00D7));
     EXPECT_EQ (o.oversamplingLabel.getText(), "Oversampling");
+    EXPECT_EQ (o.uiSizeLabel.getText(), "UI Size");
+    EXPECT_EQ (o.uiSizeBox.getNumItems(), 5);
+    EXPECT_EQ (o.uiSizeBox.getItemText (2), "150 %");
     EXPECT_EQ (o.resetAllButton.getButtonText(), "Reset All Parameters");
 
     const juce::StringArray items { "Off", "2x", "4x" };

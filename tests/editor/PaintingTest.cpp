@@ -222,10 +222,10 @@ TEST_F (PaintingTest, OverlayDimsTheWindowAndShowsItsPanel)
         EXPECT_TRUE (pixelNear (image, p.x, p.y, dimmed (p.x, p.y), 1));
 
     // The panel's empty band between the controls and the divider.
-    EXPECT_TRUE (pixelNear (image, 260, 280, Colors::bgShellTop, 0));
+    EXPECT_TRUE (pixelNear (image, 260, 310, Colors::bgShellTop, 0));
     EXPECT_TRUE (pixelNear (image, 110, 140, Colors::bgShellTop, 0));
-    // The divider at py + 170, thickness 1, straddles rows 299 and 300.
-    EXPECT_TRUE (pixelNear (image, 260, 300, blend (Colors::bgShellTop, Colors::borderSection, 0.5f), 1));
+    // The divider at py + 200, thickness 1, straddles rows 329 and 330.
+    EXPECT_TRUE (pixelNear (image, 260, 330, blend (Colors::bgShellTop, Colors::borderSection, 0.5f), 1));
 }
 
 TEST_F (PaintingTest, VersionFollowsTheMeasuredTitle)

@@ -88,24 +88,6 @@ protected:
     }
 };
 
-testing::AssertionResult sameImages (const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-    juce::Point<int> first;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && differing++ == 0)
-                first = { x, y };
-
-    if (differing == 0)
-        return testing::AssertionSuccess();
-
-    return testing::AssertionFailure() << differing << " pixels differ, the first at (" << first.x << ", " << first.y
-                                       << "): 0x" << a.getPixelAt (first.x, first.y).toDisplayString (true) << " vs 0x"
-                                       << b.getPixelAt (first.x, first.y).toDisplayString (true);
-}
-
 TEST_F (RepaintTest, AnIdleTickRepaintsNothing)
 {
     EXPECT_TRUE (repaintedBy ([] {}, 10).isEmpty());

@@ -10,7 +10,6 @@
 // gives a position within 0 to 1; every parameter stays within its range.
 
 #include "FuzzSupport.h"
-#include "support/KelvoProcessorProbe.h"
 #include "support/TestSignals.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -121,7 +120,7 @@ void processBlock (Host& host, FuzzedDataProvider& script)
                  [&] { return "finite input gave non-finite output (" + juce::String (numChannels) + " x "
                               + juce::String (numSamples) + " at " + juce::String (host.processor.getSampleRate()) + " Hz)"; });
 
-    const float matchGain = host.KelvoProcessorProbe (processor.getEngine()).matchGain();
+    const float matchGain = host.processor.getEngine().getMatchGain();
     require (matchGain >= 0.5f && matchGain <= 2.0f, [&] { return "gain-match factor " + juce::String (matchGain); });
 }
 

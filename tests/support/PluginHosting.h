@@ -43,6 +43,22 @@ inline juce::AudioProcessorParameter& parameterByName (juce::AudioPluginInstance
             return *p;
     throw std::runtime_error ("no parameter named " + name.toStdString());
 }
+// Applies a .vstpreset file's bytes as a DAW's preset browser does, through
+// the plug-in's VST3 interfaces; false when the plug-in refuses them.
+inline bool applyVstPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& file)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        explicit Visitor (const juce::MemoryBlock& f) : bytes (f) {}
+        void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (bytes); }
+        const juce::MemoryBlock& bytes;
+        bool applied = false;
+    } visitor (file);
+
+    instance.getExtensions (visitor);
+    return visitor.applied;
+}
+
 // JUCE 7's LV2 hosting only looks in ~/.lv2 and the system folders, so the
 // test HOME gets a link to the freshly built bundle.
 inline void exposeLv2BundleInHome (const juce::File& bundle)

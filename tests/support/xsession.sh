@@ -58,8 +58,9 @@ session_start() {
 }
 
 # start_x: Xvfb on a free display well away from :0, where programs look
-# when DISPLAY is unset, then openbox (JUCE installs no X error handler, and
-# a bare Xvfb lacks the atoms a window manager sets). Exports DISPLAY.
+# when DISPLAY is unset, then openbox (JUCE installs no X error handler, and a
+# bare Xvfb lacks the atoms a window manager sets). Exports DISPLAY. The
+# screen is x_screen (WIDTHxHEIGHTxDEPTH), 1024x768x24 unless set.
 start_x() {
     local n pid
     for n in $(seq 90 190); do
@@ -67,7 +68,7 @@ start_x() {
         rm -f "$work/display"
         # Xvfb writes the number once it accepts connections, and exits if
         # another server took the display meanwhile.
-        Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -displayfd 3 -screen 0 "${x_screen:-1024x768x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
         pid=$!
         for _ in $(seq 1 40); do
             if grep -q '[0-9]' "$work/display" 2>/dev/null; then

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kelvo-smoke-host PLUGIN OUT_DIR [REFERENCE_DIR [EDITOR_PNG]]
+// kelvo-smoke-host PLUGIN OUT_DIR [REFERENCE_DIR [EDITOR_PNG]] [--preset FILE]
 //
 // Loads a built Kelvo Engine VST3 through JUCE's own hosting, as a DAW would,
 // and writes what it saw to OUT_DIR: the parameters and their texts, the
-// output for a test signal at two settings, the saved state, and on Windows a
-// picture of the editor's window. Given a REFERENCE_DIR written the same way
-// on Linux, it checks each against it (outputs within 1e-5, the state byte for
-// byte) and, given EDITOR_PNG (kelvo-snapshot's picture), counts the editor's
-// differing pixels. Ends with "N passed, N failed"; exits 1 on any failure.
+// output for a test signal at two settings, the saved state, on Windows a
+// picture of the editor's window, and given a .vstpreset FILE, the parameters
+// once a fresh instance has applied it as a host's preset browser does. Given
+// a REFERENCE_DIR written the same way on Linux, it checks each against it
+// (outputs within 1e-5, the state byte for byte) and, given EDITOR_PNG
+// (kelvo-snapshot's picture), counts the editor's differing pixels. Ends with
+// "N passed, N failed"; exits 1 on any failure.
+
+#include "../support/PluginHosting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -161,6 +165,18 @@ juce::String parameterList (juce::AudioPluginInstance& instance)
     return list;
 }
 
+// The first line of a parameter list that differs from the one Linux wrote,
+// described; empty when none does.
+juce::String firstDifference (const juce::String& list, const juce::File& linuxList)
+{
+    const auto linuxLines = juce::StringArray::fromLines (linuxList.loadFileAsString());
+    const auto lines = juce::StringArray::fromLines (list);
+    for (int i = 0; i < juce::jmax (linuxLines.size(), lines.size()); ++i)
+        if (linuxLines[i] != lines[i])
+            return ": '" + lines[i] + "' where Linux has '" + linuxLines[i] + "'";
+    return {};
+}
+
 #if JUCE_WINDOWS
 // What the window shows on screen, read back through GDI: the plug-in's view
 // is a native child window, which a JUCE component snapshot cannot see.
@@ -251,15 +267,22 @@ bool writePng (const juce::Image& image, const juce::File& file)
 }
 #endif
 
-int run (const juce::StringArray& args)
+int run (juce::StringArray args)
 {
-    if (args.size() < 2 || args.size() > 4)
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    juce::File preset;
+    if (const int at = args.indexOf ("--preset"); at >= 0 && at + 1 < args.size())
     {
-        std::cerr << "usage: kelvo-smoke-host PLUGIN OUT_DIR [REFERENCE_DIR [EDITOR_PNG]]" << std::endl;
+        preset = cwd.getChildFile (args[at + 1]);
+        args.removeRange (at, 2);
+    }
+
+    if (args.size() < 2 || args.size() > 4 || args.contains ("--preset"))
+    {
+        std::cerr << "usage: kelvo-smoke-host PLUGIN OUT_DIR [REFERENCE_DIR [EDITOR_PNG]] [--preset FILE]" << std::endl;
         return 2;
     }
 
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto out = cwd.getChildFile (args[1]);
     const auto reference = args.size() > 2 ? cwd.getChildFile (args[2]) : juce::File();
     out.createDirectory();
@@ -321,15 +344,29 @@ int run (const juce::StringArray& args)
     }
     checks.check (! changed.isEmpty() && changed == restored, "a restored state saves the same bytes");
 
+    juce::String presetParameters;
+    if (preset != juce::File())
+    {
+        auto fresh = load (formats, cwd.getChildFile (args[0]).getFullPathName(), error);
+        juce::MemoryBlock bytes;
+        const bool applied = fresh != nullptr && preset.loadFileAsData (bytes) && kelvo::test::applyVstPreset (*fresh, bytes);
+        if (applied)
+            presetParameters = parameterList (*fresh);
+        out.getChildFile ("preset.txt").replaceWithText (presetParameters);
+        checks.check (applied && presetParameters != parameters, "applies the preset " + preset.getFileName());
+    }
+
     if (reference != juce::File())
     {
-        const auto linuxLines = juce::StringArray::fromLines (reference.getChildFile ("parameters.txt").loadFileAsString());
-        const auto lines = juce::StringArray::fromLines (parameters);
-        juce::String firstDifference;
-        for (int i = 0; i < juce::jmax (linuxLines.size(), lines.size()) && firstDifference.isEmpty(); ++i)
-            if (linuxLines[i] != lines[i])
-                firstDifference = ": '" + lines[i] + "' where Linux has '" + linuxLines[i] + "'";
-        checks.check (firstDifference.isEmpty(), "parameters and their texts as on Linux" + firstDifference);
+        const auto difference = firstDifference (parameters, reference.getChildFile ("parameters.txt"));
+        checks.check (difference.isEmpty(), "parameters and their texts as on Linux" + difference);
+
+        if (preset != juce::File())
+        {
+            const auto presetDifference = firstDifference (presetParameters, reference.getChildFile ("preset.txt"));
+            checks.check (presetParameters.isNotEmpty() && presetDifference.isEmpty(),
+                          "the preset sets the parameters as on Linux" + presetDifference);
+        }
 
         juce::MemoryBlock referenceState;
         reference.getChildFile ("state.bin").loadFileAsData (referenceState);

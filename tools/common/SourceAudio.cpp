@@ -2,7 +2,6 @@
 #include "SourceAudio.h"
 
 #include "DemoSignal.h"
-#include "KelvoEngineProcessor.h"
 
 #include <stdexcept>
 
@@ -50,17 +49,4 @@ void SourceAudio::read (juce::AudioBuffer<float>& buffer, juce::int64 position, 
 
     for (int ch = 0; ch < numChannels; ++ch)
         buffer.copyFrom (ch, 0, demo, ch, static_cast<int> (position), numSamples);
-}
-
-void SourceAudio::setChannelLayoutOf (KelvoEngineProcessor& processor) const
-{
-    if (numChannels != 1 && numChannels != 2)
-        throw std::runtime_error ("the input has " + std::to_string (numChannels)
-                                  + " channels; Kelvo Engine takes mono or stereo");
-
-    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    processor.setBusesLayout (layout);
 }

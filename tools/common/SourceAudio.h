@@ -5,8 +5,6 @@
 
 #include <memory>
 
-class KelvoEngineProcessor;
-
 // Audio for a tool to run through the processor: a file in any format the
 // framework reads by its content, or the built-in demo.
 class SourceAudio
@@ -21,10 +19,6 @@ public:
 
     // numSamples from `position` into the buffer's first channels.
     void read (juce::AudioBuffer<float>& buffer, juce::int64 position, int numSamples);
-
-    // Gives the processor as many inputs and outputs as this audio has
-    // channels; throws std::runtime_error unless that is one or two.
-    void setChannelLayoutOf (KelvoEngineProcessor&) const;
 
     double sampleRate = 0.0;
     int numChannels = 0;

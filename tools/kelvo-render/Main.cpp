@@ -2,17 +2,23 @@
 // kelvo-render: runs audio files (or the built-in demo) offline through the
 // real Kelvo Engine processor, in host-sized blocks.
 
+#include "ChannelLayout.h"
+#include "DemoSignal.h"
 #include "FactoryPresetLibrary.h"
+#include "InputReader.h"
 #include "KelvoEngineProcessor.h"
 #include "ParameterAssignment.h"
 #include "ParameterLayout.h"
 #include "RenderAnalysis.h"
 #include "RenderOptions.h"
-#include "SourceAudio.h"
+#include "SafeOutput.h"
+#include "StopSignals.h"
+#include "ToolError.h"
 #include "WaveformPlot.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -20,58 +26,92 @@ namespace
 {
 constexpr double progressMinimumSeconds = 3.0;
 constexpr int plotColumns = 1000;
-
-struct ToolError : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
+// What shells report for a command that a signal ended.
+constexpr int exitCodeAfterSignal = 128;
 
 juce::String describe (const juce::File& f) { return "'" + f.getFullPathName() + "'"; }
 
+// "2400 samples (0.05 s)", "1094918193 samples (6 h 20 min)".
+std::string describeLength (juce::int64 frames, double sampleRate)
+{
+    const double seconds = static_cast<double> (frames) / sampleRate;
+    const auto whole = static_cast<long long> (seconds);
+    char duration[64];
+    if (seconds < 60.0)
+        std::snprintf (duration, sizeof (duration), "%.2f s", seconds);
+    else if (seconds < 3600.0)
+        std::snprintf (duration, sizeof (duration), "%lld min %lld s", whole / 60, whole % 60);
+    else
+        std::snprintf (duration, sizeof (duration), "%lld h %lld min", whole / 3600, whole / 60 % 60);
+    return std::to_string (frames) + " samples (" + duration + ")";
+}
+
 //==============================================================================
-// Writes next to the target and renames only once everything succeeded, so a
-// failed render never leaves a partial or corrupt file behind.
-class SafeOutput
+// Where the audio comes from: a file, up to where its data ends, or the
+// generated demo.
+class Source
 {
 public:
-    explicit SafeOutput (const juce::File& target) : temporary (target)
+    explicit Source (const juce::File& file) : name (file.getFileName())
     {
-        if (! target.getParentDirectory().isDirectory())
-            throw ToolError ("cannot write " + describe (target).toStdString() + ": no such folder");
+        if (! file.existsAsFile())
+            throw ToolError ("cannot read " + describe (file).toStdString() + ": no such file");
+
+        // Every registered format tries the content: the name's extension
+        // (.oga, .wave, none) decides nothing.
+        input = InputReader::open (file.createInputStream());
+        if (input == nullptr)
+            throw ToolError ("cannot read " + describe (file).toStdString()
+                             + ": not a WAV, AIFF, FLAC or Ogg file, or damaged");
+
+        sampleRate = input->sampleRate();
+        numChannels = input->numChannels();
+        claimedLength = input->claimedLength();
     }
 
-    std::unique_ptr<juce::FileOutputStream> open() const
+    Source() : name ("the built-in demo"), demo (DemoSignal::generate())
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-        if (! stream->openedOk())
-            throw ToolError ("cannot write " + describe (temporary.getTargetFile()).toStdString() + ": "
-                             + stream->getStatus().getErrorMessage().toStdString());
-        return stream;
+        sampleRate = DemoSignal::sampleRate;
+        numChannels = demo.getNumChannels();
+        claimedLength = demo.getNumSamples();
     }
 
-    void commit()
+    // Fills the start of buffer; returns how many samples it holds, 0 at the end.
+    int read (juce::AudioBuffer<float>& buffer, int numSamples)
     {
-        if (! temporary.overwriteTargetFileWithTemporary())
-            throw ToolError ("cannot write " + describe (temporary.getTargetFile()).toStdString());
+        if (input != nullptr)
+            return input->read (buffer, numSamples);
+
+        const auto n = static_cast<int> (std::min<juce::int64> (numSamples, claimedLength - demoPosition));
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, demo, ch, static_cast<int> (demoPosition), n);
+        demoPosition += n;
+        return n;
     }
+
+    bool endedEarly() const noexcept { return input != nullptr && input->endedEarly(); }
+
+    const juce::String name;
+    double sampleRate = 0.0;
+    int numChannels = 0;
+    juce::int64 claimedLength = 0; // what the file's header says
 
 private:
-    juce::TemporaryFile temporary;
+    std::unique_ptr<InputReader> input;
+    juce::AudioBuffer<float> demo;
+    juce::int64 demoPosition = 0;
 };
 
 void writeBytes (const juce::File& target, const void* data, size_t size)
 {
     SafeOutput out (target);
-    {
-        auto stream = out.open();
-        if (! stream->write (data, size) || (stream->flush(), ! stream->getStatus().wasOk()))
-            throw ToolError ("cannot write " + describe (target).toStdString());
-    }
+    out.open()->write (data, size);
+    StopSignals::throwIfReceived();
     out.commit();
 }
 
 std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& target,
-                                                       std::unique_ptr<juce::FileOutputStream> stream,
+                                                       std::unique_ptr<juce::OutputStream> stream,
                                                        double sampleRate,
                                                        int numChannels)
 {
@@ -166,8 +206,8 @@ int render (const RenderOptions& options)
     KelvoEngineProcessor processor;
     configure (processor, options);
 
-    auto source = options.demo ? SourceAudio() : SourceAudio (options.input);
-    source.setChannelLayoutOf (processor);
+    auto source = options.demo ? Source() : Source (options.input);
+    setChannelLayout (processor, source.numChannels);
 
     if (options.stateOut != juce::File())
     {
@@ -183,37 +223,54 @@ int render (const RenderOptions& options)
     processor.prepareToPlay (source.sampleRate, blockSize);
 
     const float crossover = processor.parameters.getRawParameterValue (ParameterLayout::IDs::range)->load();
-    RenderAnalysis analysis (source.sampleRate, source.numChannels, source.length, crossover, plotColumns);
+    RenderAnalysis analysis (source.sampleRate, source.numChannels, crossover, plotColumns);
     LevelMeter inputMeter, outputMeter;
-    ProgressBar progress (isatty (STDERR_FILENO)
-                          && static_cast<double> (source.length) > progressMinimumSeconds * source.sampleRate);
 
     juce::AudioBuffer<float> input (source.numChannels, blockSize);
     juce::AudioBuffer<float> buffer (source.numChannels, blockSize);
     juce::MidiBuffer midi;
+    juce::int64 rendered = 0;
+    // The analysis' filters ring down into subnormal numbers wherever the
+    // input falls silent, which costs the CPU twenty times the work; the
+    // processor flushes them in its own block only.
+    const juce::ScopedNoDenormals noDenormals;
     const auto started = juce::Time::getMillisecondCounterHiRes();
-
-    for (juce::int64 position = 0; position < source.length; position += blockSize)
     {
-        const auto n = static_cast<int> (std::min<juce::int64> (blockSize, source.length - position));
-        input.setSize (source.numChannels, n, false, false, true);
-        buffer.setSize (source.numChannels, n, false, false, true);
-        source.read (input, position, n);
-        buffer.makeCopyOf (input, true);
+        ProgressBar progress (isatty (STDERR_FILENO)
+                              && static_cast<double> (source.claimedLength) > progressMinimumSeconds * source.sampleRate);
 
-        processor.processBlock (buffer, midi);
+        for (;;)
+        {
+            StopSignals::throwIfReceived();
+            const int n = source.read (input, blockSize);
+            if (n == 0)
+                break;
 
-        inputMeter.add (input, n);
-        outputMeter.add (buffer, n);
-        analysis.add (input, buffer, n);
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
-            throw ToolError ("cannot write " + describe (options.output).toStdString() + ": disk full?");
-        progress.update (static_cast<double> (position + n) / static_cast<double> (source.length));
+            buffer.setSize (source.numChannels, n, false, false, true);
+            for (int ch = 0; ch < source.numChannels; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, 0, n);
+
+            processor.processBlock (buffer, midi);
+
+            inputMeter.add (input, n);
+            outputMeter.add (buffer, n);
+            analysis.add (input, buffer, n);
+            if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
+                output.throwWriteError();
+            rendered += n;
+            progress.update (static_cast<double> (rendered) / static_cast<double> (source.claimedLength));
+        }
     }
 
     const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     writer.reset(); // flushes and closes the file before it is renamed
+    StopSignals::throwIfReceived();
     output.commit();
+
+    if (source.endedEarly())
+        std::fprintf (stderr, "kelvo-render: '%s' ends after %s, though its header claims %s; rendered what it holds\n",
+                      source.name.toRawUTF8(), describeLength (rendered, source.sampleRate).c_str(),
+                      describeLength (source.claimedLength, source.sampleRate).c_str());
 
     if (options.plot != juce::File())
     {
@@ -223,7 +280,7 @@ int render (const RenderOptions& options)
         writeBytes (options.plot, png.getData(), png.getDataSize());
     }
 
-    const double seconds = static_cast<double> (source.length) / source.sampleRate;
+    const double seconds = static_cast<double> (rendered) / source.sampleRate;
     std::printf ("Rendered %s: %.2f s, %.0f Hz, %s, blocks of %d\n", source.name.toRawUTF8(), seconds,
                  source.sampleRate, source.numChannels == 1 ? "mono" : "stereo", blockSize);
     std::printf ("  input   peak %6.1f dBFS   RMS %6.1f dBFS\n", inputMeter.peakDb(), inputMeter.rmsDb());
@@ -254,6 +311,11 @@ int main (int argc, char* argv[])
     // The parameter tree runs a timer and the plot draws text: both want the
     // message manager.
     const juce::ScopedJuceInitialiser_GUI juce;
+    const StopSignals stopSignals;
+    // A file-size limit (ulimit -f) would end the tool with SIGXFSZ and leave
+    // its temporary file; ignored, the write fails and is reported like a
+    // full disk.
+    std::signal (SIGXFSZ, SIG_IGN);
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
@@ -274,6 +336,12 @@ int main (int argc, char* argv[])
             return 0;
         }
         return render (options);
+    }
+    catch (const StopSignals::Stopped& stop)
+    {
+        std::fprintf (stderr, "kelvo-render: stopped by %s; the unfinished output was removed\n",
+                      StopSignals::name (stop.signal));
+        return exitCodeAfterSignal + stop.signal;
     }
     catch (const UsageError& e)
     {

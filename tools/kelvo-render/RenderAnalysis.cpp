@@ -34,11 +34,10 @@ float LevelMeter::rmsDb() const noexcept
 }
 
 //==============================================================================
-RenderAnalysis::RenderAnalysis (double rate, int channels, juce::int64 frames, float crossoverHz, int numColumns)
+RenderAnalysis::RenderAnalysis (double rate, int channels, float crossoverHz, int columns)
     : sampleRate (rate),
       numChannels (channels),
-      totalFrames (std::max<juce::int64> (frames, 1)),
-      overview (static_cast<size_t> (numColumns)),
+      maxColumns (static_cast<size_t> (std::max (columns, 1))),
       sliceLength (std::max (1, static_cast<int> (levelSliceSeconds * rate)))
 {
     for (auto* filter : { &inLowpass, &outLowpass })
@@ -53,9 +52,7 @@ void RenderAnalysis::add (const juce::AudioBuffer<float>& input, const juce::Aud
 {
     for (int i = 0; i < numSamples; ++i, ++position)
     {
-        const auto index = std::min (position * static_cast<juce::int64> (overview.size()) / totalFrames,
-                                     static_cast<juce::int64> (overview.size()) - 1);
-        auto& column = overview[static_cast<size_t> (index)];
+        auto& column = columnFor (position);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -76,6 +73,31 @@ void RenderAnalysis::add (const juce::AudioBuffer<float>& input, const juce::Aud
         if (++sliceFill == sliceLength)
             closeSlice();
     }
+}
+
+// Columns cover framesPerColumn frames each. Once all of them are in use,
+// neighbours merge and each covers twice as many: the overview fits the
+// frames that come, whatever length the input's header claimed.
+RenderAnalysis::Column& RenderAnalysis::columnFor (juce::int64 frame)
+{
+    if (frame / framesPerColumn == static_cast<juce::int64> (maxColumns))
+    {
+        const size_t merged = (overview.size() + 1) / 2;
+        for (size_t i = 0; i < merged; ++i)
+        {
+            const auto& a = overview[2 * i];
+            const auto& b = 2 * i + 1 < overview.size() ? overview[2 * i + 1] : a;
+            overview[i] = { std::min (a.inMin, b.inMin), std::max (a.inMax, b.inMax),
+                            std::min (a.outMin, b.outMin), std::max (a.outMax, b.outMax) };
+        }
+        overview.resize (merged);
+        framesPerColumn *= 2;
+    }
+
+    const auto index = static_cast<size_t> (frame / framesPerColumn);
+    if (index == overview.size())
+        overview.emplace_back();
+    return overview[index];
 }
 
 void RenderAnalysis::closeSlice()

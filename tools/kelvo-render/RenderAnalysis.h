@@ -4,6 +4,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <vector>
 
 // Peak and RMS of everything that passes through it.
@@ -36,7 +37,8 @@ public:
     // quiet is silent.
     static constexpr float silentLowBandDb = -70.0f;
 
-    RenderAnalysis (double sampleRate, int numChannels, juce::int64 totalFrames, float crossoverHz, int numColumns);
+    // The overview has at most maxColumns columns, whatever the length.
+    RenderAnalysis (double sampleRate, int numChannels, float crossoverHz, int maxColumns);
 
     // Input and output of the same block, in order.
     void add (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int numSamples);
@@ -47,17 +49,19 @@ public:
     const std::vector<float>& lowBandChangeDb() const noexcept { return lowBandChange; }
     // True when every output sample so far is exactly zero.
     bool outputIsDigitalSilence() const noexcept { return ! outputHeardSomething; }
-    double durationSeconds() const noexcept { return static_cast<double> (totalFrames) / sampleRate; }
+    double durationSeconds() const noexcept { return static_cast<double> (std::max<juce::int64> (position, 1)) / sampleRate; }
 
 private:
+    Column& columnFor (juce::int64 frame);
     void closeSlice();
 
     double sampleRate;
     int numChannels;
-    juce::int64 totalFrames;
     juce::int64 position = 0;
 
     std::vector<Column> overview;
+    size_t maxColumns;
+    juce::int64 framesPerColumn = 1;
     juce::dsp::LinkwitzRileyFilter<float> inLowpass, outLowpass;
     double sliceIn = 0.0, sliceOut = 0.0;
     int sliceFill = 0;

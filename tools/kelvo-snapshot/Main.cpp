@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--activity IN.wav | --activity-demo]
+// kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--scale S] [--activity IN.wav | --activity-demo]
+// kelvo-snapshot OUT.png --icon SIZE
 //
-// Paints the plug-in's editor at its fixed size into a PNG, with the given
-// parameter values and, when asked, the settings overlay open. With an audio
+// Paints the plug-in's editor into a PNG, 520 x 540 times the scale, with the
+// given parameter values and, when asked, the settings overlay open; or the
+// app icon, SIZE pixels square, drawn from the editor's logo. With an audio
 // file or the built-in demo, the audio first runs through the processor in
 // blocks of 512 while the editor watches, and the picture shows its activity
 // display as the audio left it. No window or display is needed.
 
+#include "AppIcon.h"
+#include "ChannelLayout.h"
 #include "GearButton.h"
 #include "KelvoEngineEditor.h"
 #include "KelvoEngineProcessor.h"
@@ -80,11 +84,16 @@ int main (int argc, char* argv[])
     juce::String error;
     const auto request = SnapshotRequest::parse (args, error);
     if (! request)
-        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay]"
-                             " [--activity IN.wav | --activity-demo])",
+        return fail (error + " (usage: kelvo-snapshot OUT.png [--set ID=VALUE]... [--overlay] [--scale S]"
+                             " [--activity IN.wav | --activity-demo] | OUT.png --icon SIZE)",
                      exitBadArguments);
 
     const juce::ScopedJuceInitialiser_GUI gui;
+
+    if (request->iconSize)
+        return writePng (AppIcon::render (*request->iconSize), request->output)
+                   ? 0
+                   : fail ("cannot write " + request->output.getFullPathName(), exitCannotWrite);
 
     KelvoEngineProcessor processor;
     if (const auto problem = request->applyTo (processor); problem.isNotEmpty())
@@ -96,7 +105,7 @@ int main (int argc, char* argv[])
         if (request->runsAudio())
         {
             source = openSource (*request);
-            source->setChannelLayoutOf (processor);
+            setChannelLayout (processor, source->numChannels);
         }
     }
     catch (const std::exception& e)
@@ -111,7 +120,7 @@ int main (int argc, char* argv[])
     if (request->showOverlay)
         pressGear (*editor);
 
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, request->scale);
 
     if (! writePng (image, request->output))
         return fail ("cannot write " + request->output.getFullPathName(), exitCannotWrite);

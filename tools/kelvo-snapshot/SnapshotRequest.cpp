@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SnapshotRequest.h"
 
+#include "AppIcon.h"
 #include "KelvoEngineProcessor.h"
 #include "ParameterAssignment.h"
-
 
 std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& args, juce::String& error)
 {
@@ -17,6 +17,19 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
         {
             request.showOverlay = true;
         }
+        else if (arg == "--icon")
+        {
+            const auto size = i + 1 < args.size() ? args[++i] : juce::String();
+            const bool isNumber = size.isNotEmpty() && size.length() <= 4 && size.containsOnly ("0123456789");
+            if (! isNumber || size.getIntValue() < AppIcon::smallestSize || size.getIntValue() > AppIcon::largestSize)
+            {
+                error = "--icon needs a size in pixels from " + juce::String (AppIcon::smallestSize) + " to "
+                        + juce::String (AppIcon::largestSize);
+                return std::nullopt;
+            }
+
+            request.iconSize = size.getIntValue();
+        }
         else if (arg == "--set")
         {
             if (i + 1 >= args.size())
@@ -26,6 +39,18 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
             }
 
             request.assignments.add (args[++i]);
+        }
+        else if (arg == "--scale")
+        {
+            const auto text = i + 1 < args.size() ? args[++i].trim() : juce::String();
+            const auto value = text.getFloatValue();
+            if (! text.containsOnly ("0123456789.") || ! (value > 0.0f && value <= maxScale))
+            {
+                error = "--scale needs a number above 0 and up to " + juce::String (maxScale);
+                return std::nullopt;
+            }
+
+            request.scale = value;
         }
         else if (arg == "--activity" || arg == "--activity-demo")
         {
@@ -68,6 +93,12 @@ std::optional<SnapshotRequest> SnapshotRequest::parse (const juce::StringArray& 
     if (request.output == juce::File())
     {
         error = "no output file given";
+        return std::nullopt;
+    }
+
+    if (request.iconSize && (request.showOverlay || ! request.assignments.isEmpty() || request.scale != 1.0f || request.runsAudio()))
+    {
+        error = "--icon paints the icon alone: no --set, --overlay, --scale or --activity with it";
         return std::nullopt;
     }
 

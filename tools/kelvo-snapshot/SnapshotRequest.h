@@ -8,12 +8,17 @@
 class KelvoEngineProcessor;
 
 // What kelvo-snapshot was asked for on its command line:
-//   OUT.png [--set ID=VALUE]... [--overlay] [--activity IN.wav | --activity-demo]
+//   OUT.png [--set ID=VALUE]... [--overlay] [--scale S] [--activity IN.wav | --activity-demo]
+//   OUT.png --icon SIZE
 struct SnapshotRequest
 {
+    static constexpr float maxScale = 4.0f;
+
     juce::File output;
     juce::StringArray assignments; // "ID=VALUE", in the order given
     bool showOverlay = false;
+    float scale = 1.0f; // the picture is 520 x 540 times this
+    std::optional<int> iconSize; // the app icon instead of the editor
 
     // Audio to run through the processor before the picture is taken.
     juce::File activityInput;
