@@ -110,8 +110,9 @@ public:
     // block size, for the engine's kernel and for the baseline one.
     void printSummary() const
     {
-        std::printf ("\n%-8s %6s %14s %14s %9s %9s %14s %14s %9s\n", "setting", "block", "scalar ns/fr", "simd ns/fr",
-                     "speed-up", "x floor", "simd realtime", "baseline ns/fr", "x floor");
+        // "×" takes two bytes and one column, so its fields are a byte wider.
+        std::printf ("\n%-8s %6s %14s %14s %9s %10s %14s %14s %10s\n", "setting", "block", "scalar ns/fr", "simd ns/fr",
+                     "speed-up", "× floor", "simd realtime", "baseline ns/fr", "× floor");
         for (const int blockSize : blockSizes)
         {
             const auto floor = find (floorName (blockSize));
