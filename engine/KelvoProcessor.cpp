@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <limits>
 
 namespace
@@ -58,6 +60,13 @@ double sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, in
     }
 
     return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));
+}
+
+// Whether two values are the same to the bit: unlike ==, tells -0 from 0, and
+// finds a NaN the same as itself, so a cached result of either is the result.
+bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
 void flushSubnormals (float* x, int numSamples) noexcept
@@ -120,6 +129,8 @@ void KelvoProcessor::prepare (double newSampleRate, int maxBlockSize)
     gainFallCoeff = onePoleCoefficient (sampleRate, gainFallSeconds);
     matchCoeff = static_cast<float> (std::exp (-1.0 / (matchSeconds * sampleRate)));
     matchGain = 1.0f;
+    stageConstantsStale = true;
+    glideLength = -1;
 
     reset();
 }
@@ -151,9 +162,30 @@ void KelvoProcessor::reset() noexcept
 
 void KelvoProcessor::setBlockParameters (const BlockParameters& block) noexcept
 {
-    impactGain = shapeGain (block.impact);
-    toneGain = shapeGain (block.tone);
-    focusAmount = block.focus / 100.0f;
+    // Each input of the stage's constants is compared to the bit, so a value
+    // kept from an earlier block is exactly the one worked out anew.
+    const auto update = [this] (auto& current, auto next)
+    {
+        if constexpr (std::is_same_v<decltype (next), float>)
+        {
+            if (sameBits (current, next))
+                return false;
+        }
+        else if (current == next)
+        {
+            return false;
+        }
+
+        current = next;
+        stageConstantsStale = true;
+        return true;
+    };
+
+    if (update (impactPercent, block.impact))
+        impactGain = shapeGain (block.impact);
+    if (update (tonePercent, block.tone))
+        toneGain = shapeGain (block.tone);
+    update (focusAmount, block.focus / 100.0f);
 
     // Retuning costs a tangent; small drifts of the smoothed value are ignored.
     if (std::abs (block.range - crossoverFreq) > retuneThresholdHz)
@@ -162,9 +194,9 @@ void KelvoProcessor::setBlockParameters (const BlockParameters& block) noexcept
         crossoverLowpass.setCutoffFrequency (crossoverFreq);
     }
 
-    impactFreq = block.impactFreq;
+    update (impactFreq, block.impactFreq);
     toneFreq = block.toneFreq;
-    auditionMode = block.audition;
+    update (auditionMode, static_cast<int32_t> (block.audition));
     gainMatchOn = block.gainMatch;
 }
 
@@ -250,9 +282,12 @@ void KelvoProcessor::splitBands (const juce::AudioBuffer<float>& buffer, int num
     }
 }
 
-StageConstants KelvoProcessor::stageConstants() const noexcept
+const StageConstants& KelvoProcessor::stageConstants() noexcept
 {
-    StageConstants c {};
+    if (! stageConstantsStale)
+        return cachedStageConstants;
+
+    auto& c = cachedStageConstants;
     c.cd = onePoleCoefficient (sampleRate, detectorSeconds);
     c.k = sensitivity (focusAmount);
 
@@ -264,6 +299,7 @@ StageConstants KelvoProcessor::stageConstants() const noexcept
     c.gainRise = gainRiseCoeff;
     c.gainFall = gainFallCoeff;
     c.auditionMode = auditionMode;
+    stageConstantsStale = false;
     return c;
 }
 
@@ -302,7 +338,7 @@ GainRange KelvoProcessor::gainRangeOver (int numChannels) const noexcept
 
 void KelvoProcessor::applyImpactTone (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    const auto c = stageConstants();
+    const auto& c = stageConstants();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -313,7 +349,7 @@ void KelvoProcessor::applyImpactTone (juce::AudioBuffer<float>& buffer, int numC
 
 void KelvoProcessor::runFastStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    const auto c = stageConstants();
+    const auto& c = stageConstants();
 
     const auto run = [&] (const auto& io)
     {
@@ -396,8 +432,15 @@ void KelvoProcessor::measureGainMatch (const juce::AudioBuffer<float>& buffer,
 
 float KelvoProcessor::glideMatchGain (int numSamples) noexcept
 {
-    // Towards the last window's verdict with a 2 s time constant.
-    matchGain = matchTarget + (matchGain - matchTarget) * std::pow (matchCoeff, static_cast<float> (numSamples));
+    // Towards the last window's verdict with a 2 s time constant. Hosts
+    // mostly keep one block length, so its power is kept with it.
+    if (numSamples != glideLength)
+    {
+        glideFactor = std::pow (matchCoeff, static_cast<float> (numSamples));
+        glideLength = numSamples;
+    }
+
+    matchGain = matchTarget + (matchGain - matchTarget) * glideFactor;
     return matchGain;
 }
 

@@ -125,7 +125,10 @@ private:
     template <typename Engine>
     friend class KelvoProcessorProbe;
 
-    StageConstants stageConstants() const noexcept;
+    // The stage's per-block constants, worked out again only after one of
+    // their inputs changed: at small blocks their exponentials, powers and
+    // band weights would otherwise cost a noticeable share of every block.
+    const StageConstants& stageConstants() noexcept;
     StageChannel stageChannel (juce::AudioBuffer<float>& buffer, int ch) noexcept;
     void runScalarChannel (const StageChannel& io, const StageConstants& c, int numSamples) noexcept;
     void runFastStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
@@ -171,10 +174,17 @@ private:
     float toneFreq = 100.0f;
     float impactGain = 1.0f;
     float toneGain = 1.0f;
+    float impactPercent = 0.0f; // what impactGain and toneGain were shaped from
+    float tonePercent = 0.0f;
     float focusAmount = 0.5f;
     int32_t auditionMode = full;
     bool gainMatchOn = true;
     float bandFrequencies[numBands] {};
+
+    StageConstants cachedStageConstants {};
+    bool stageConstantsStale = true;
+    int glideLength = -1; // the block length glideFactor was raised for
+    float glideFactor = 1.0f;
 
     Kernel kernel = fastestKernel();
 

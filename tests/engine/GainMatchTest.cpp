@@ -154,6 +154,28 @@ TEST (GainMatch, GlidesTowardsTheTargetWithATwoSecondTimeConstant)
     EXPECT_NEAR (KelvoProcessorProbe (engine).matchGain(), 2.0f - std::exp (-1.0f), 0.01f);
 }
 
+// Hosts may change the block length from one block to the next; each block
+// glides by its own length's power of the coefficient.
+TEST (GainMatch, EachBlockGlidesByItsOwnLength)
+{
+    KelvoProcessor engine;
+    prepared (engine);
+    KelvoProcessorProbe (engine).matchTarget() = 2.0f;
+
+    for (const int length : { 512, 64, 64, 300, 512, 1, 512 })
+    {
+        const float before = KelvoProcessorProbe (engine).matchGain();
+        auto block = sine (fs, static_cast<double> (length) / fs, 70.0, 0.3f);
+        engine.setBlockParameters (shapedBlock (60.0f, 0.0f));
+        engine.process (block, length);
+
+        const float coefficient = KelvoProcessorProbe (engine).matchCoeff();
+        EXPECT_EQ (KelvoProcessorProbe (engine).matchGain(),
+                   2.0f + (before - 2.0f) * std::pow (coefficient, static_cast<float> (length)))
+            << length;
+    }
+}
+
 TEST (GainMatch, CorrectionIsRampedAcrossTheBlock)
 {
     KelvoProcessor engine, reference;

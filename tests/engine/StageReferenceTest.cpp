@@ -116,9 +116,11 @@ KelvoProcessor::BlockParameters wandering (int index)
         p.impact = 3.0f; // never neutral, so the stage runs in every block
     return p;
 }
-} // namespace
 
-TEST (StageReference, EngineMatchesTheTranscriptionOnKickAndBass)
+// The largest difference between the engine and the transcription over the
+// kick and bass, with the block at `index` set by parametersOf (index).
+template <typename ParametersOf>
+float largestErrorAgainstTranscription (ParametersOf parametersOf)
 {
     auto signal = kickAndBass (fs, 4.0);
     const int numChannels = signal.getNumChannels();
@@ -132,10 +134,10 @@ TEST (StageReference, EngineMatchesTheTranscriptionOnKickAndBass)
     {
         const int n = juce::jmin (blockSize, signal.getNumSamples() - start);
         juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), numChannels, start, n);
-        const auto parameters = wandering (index);
+        const auto parameters = parametersOf (index);
 
         engine.setBlockParameters (parameters);
-        ASSERT_FALSE (engine.isNeutral());
+        EXPECT_FALSE (engine.isNeutral());
         engine.process (block, n);
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -149,5 +151,57 @@ TEST (StageReference, EngineMatchesTheTranscriptionOnKickAndBass)
             }
     }
 
-    EXPECT_LE (largestError, 1.0e-6f);
+    return largestError;
 }
+} // namespace
+
+TEST (StageReference, EngineMatchesTheTranscriptionOnKickAndBass)
+{
+    EXPECT_LE (largestErrorAgainstTranscription (wandering), 1.0e-6f);
+}
+
+// One of the stage's inputs moves while every other stays, so the engine
+// must notice each input on its own when it keeps constants between blocks.
+struct OneInputMoves
+{
+    const char* name;
+    void (*change) (KelvoProcessor::BlockParameters&);
+};
+
+std::ostream& operator<< (std::ostream& os, const OneInputMoves& c) { return os << c.name; }
+
+class StageReferenceOneInput : public testing::TestWithParam<OneInputMoves>
+{
+};
+
+TEST_P (StageReferenceOneInput, EngineFollowsTheTranscriptionAsTheInputMoves)
+{
+    constexpr int blocksPerStep = 3;
+    const auto parametersOf = [] (int index)
+    {
+        KelvoProcessor::BlockParameters p {};
+        p.impact = 40.0f;
+        p.tone = -30.0f;
+        p.focus = 50.0f;
+        p.range = 120.0f;
+        p.impactFreq = 60.0f;
+        p.toneFreq = 100.0f;
+        p.audition = KelvoProcessor::full;
+        p.gainMatch = false; // the transcription is of the stage alone
+        if ((index / blocksPerStep) % 2 == 1)
+            GetParam().change (p);
+        return p;
+    };
+
+    EXPECT_LE (largestErrorAgainstTranscription (parametersOf), 1.0e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EachInput,
+    StageReferenceOneInput,
+    testing::Values (OneInputMoves { "impact", [] (KelvoProcessor::BlockParameters& p) { p.impact = -60.0f; } },
+                     OneInputMoves { "tone", [] (KelvoProcessor::BlockParameters& p) { p.tone = 70.0f; } },
+                     OneInputMoves { "focus", [] (KelvoProcessor::BlockParameters& p) { p.focus = 95.0f; } },
+                     OneInputMoves { "impactFreq", [] (KelvoProcessor::BlockParameters& p) { p.impactFreq = 110.0f; } },
+                     OneInputMoves { "audition", [] (KelvoProcessor::BlockParameters& p) { p.audition = KelvoProcessor::delta; } }),
+    [] (const testing::TestParamInfo<OneInputMoves>& one) { return std::string (one.param.name); });

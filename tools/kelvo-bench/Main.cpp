@@ -7,8 +7,9 @@
 // The benchmarks run three settings (neutral; impact 60, tone -40, focus 70
 // with the gain match on; the Delta audition) at host blocks of 32, 128, 512
 // and 2048 samples, each with the engine's SIMD path and its scalar
-// reference, and end with a table: ns per stereo frame, the speed-up, and how
-// many times faster than real time one instance runs at 48 kHz.
+// reference, and end with a table: ns per stereo frame, the speed-up, the
+// multiple of the floor (the crossover's recursion alone, the `floor` rows)
+// and how many times faster than real time one instance runs at 48 kHz.
 
 #include "ProcessBlockBenchmarks.h"
 #include "Soak.h"

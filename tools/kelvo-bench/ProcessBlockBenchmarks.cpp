@@ -2,6 +2,7 @@
 #include "ProcessBlockBenchmarks.h"
 
 #include "BenchProgramme.h"
+#include "CrossoverFloor.h"
 
 #include "KelvoEngineProcessor.h"
 #include "ParameterAssignment.h"
@@ -85,6 +86,11 @@ juce::String benchmarkName (const Setting& setting, int blockSize, const Path& p
     return juce::String ("processBlock/") + setting.name + "/" + juce::String (blockSize) + "/" + path.name;
 }
 
+juce::String floorName (int blockSize)
+{
+    return "floor/" + juce::String (blockSize);
+}
+
 // Prints Google Benchmark's usual lines and keeps each run's CPU time per
 // frame for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -100,10 +106,21 @@ public:
                 nsPerFrame[run.benchmark_name()] = run.counters.at ("per_frame").value * 1.0e9;
     }
 
+    // Each setting's cost as a multiple of the crossover's floor at the same
+    // block size, for the engine's kernel and for the baseline one.
     void printSummary() const
     {
-        std::printf ("\n%-8s %6s %14s %14s %9s %14s %14s\n", "setting", "block", "scalar ns/fr", "simd ns/fr", "speed-up",
-                     "simd realtime", "baseline ns/fr");
+        // "×" takes two bytes and one column, so its fields are a byte wider.
+        std::printf ("\n%-8s %6s %14s %14s %9s %10s %14s %14s %10s\n", "setting", "block", "scalar ns/fr", "simd ns/fr",
+                     "speed-up", "× floor", "simd realtime", "baseline ns/fr", "× floor");
+        for (const int blockSize : blockSizes)
+        {
+            const auto floor = find (floorName (blockSize));
+            if (floor > 0.0)
+                std::printf ("%-8s %6d %14s %14.2f %9s %8.2fx %14s %14s %9s\n", "floor", blockSize, "-", floor, "-", 1.0,
+                             "-", "-", "-");
+        }
+
         for (const auto& setting : settings)
             for (const int blockSize : blockSizes)
             {
@@ -113,10 +130,18 @@ public:
                 if (scalar <= 0.0 && simd <= 0.0 && baseline <= 0.0)
                     continue;
 
-                std::printf ("%-8s %6d %14.2f %14.2f %8.2fx %13.0fx %14s\n", setting.name, blockSize, scalar, simd,
-                             scalar > 0.0 && simd > 0.0 ? scalar / simd : 0.0,
+                const auto floor = find (floorName (blockSize));
+                const auto ratio = [] (double numerator, double denominator)
+                {
+                    return numerator > 0.0 && denominator > 0.0 ? juce::String (numerator / denominator, 2) + "x"
+                                                                : juce::String ("-");
+                };
+
+                std::printf ("%-8s %6d %14.2f %14.2f %9s %9s %13.0fx %14s %9s\n", setting.name, blockSize, scalar, simd,
+                             ratio (scalar, simd).toRawUTF8(), ratio (simd, floor).toRawUTF8(),
                              simd > 0.0 ? 1.0e9 / (simd * BenchProgramme::sampleRate) : 0.0,
-                             baseline > 0.0 ? juce::String (baseline, 2).toRawUTF8() : "-");
+                             baseline > 0.0 ? juce::String (baseline, 2).toRawUTF8() : "-",
+                             ratio (baseline, floor).toRawUTF8());
             }
     }
 
@@ -133,6 +158,11 @@ private:
 
 int run (int argc, char** argv)
 {
+    for (const int blockSize : blockSizes)
+        benchmark::RegisterBenchmark (floorName (blockSize).toRawUTF8(),
+                                      [blockSize] (benchmark::State& state) { CrossoverFloor::run (state, blockSize); })
+            ->Unit (benchmark::kMicrosecond);
+
     for (const auto& setting : settings)
         for (const int blockSize : blockSizes)
             for (const auto& path : paths)
