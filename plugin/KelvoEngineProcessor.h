@@ -124,11 +124,11 @@ private:
     BypassFade bypassFade;
     bool enginePaused = false; // a bypassed block of audio went by without it
 
-    // The input gain, output gain and wet share the last block ended on: a
-    // block that changes one ramps it from there rather than stepping.
     // The rate prepared for: a tool may prepare without telling the base class.
     double preparedSampleRate = 0.0;
 
+    // The input gain, output gain and wet share the last block ended on: a
+    // block that changes one ramps it from there rather than stepping.
     float inputGainApplied = 1.0f;
     float outputGainApplied = 1.0f;
     float wetApplied = 1.0f;

@@ -20,10 +20,13 @@ constexpr int plotColumns = cardWidth - 2 * (insetMarginX + plotMarginX);
 
 constexpr float fillShare = 0.3f; // the fill between the line and a band, against the inset
 
-const juce::String rangeCaption = juce::String::fromUTF8 ("\xc2\xb1") + "15 dB";
+juce::String rangeCaption()
+{
+    return juce::String::fromUTF8 ("\xc2\xb1") + juce::String (juce::roundToInt (GainTrace::rangeDb)) + " dB";
+}
 } // namespace
 
-GainTrace::GainTrace() : ActivityCard ("LOW BAND GAIN", rangeCaption), history (plotColumns, seconds)
+GainTrace::GainTrace() : ActivityCard ("LOW BAND GAIN", rangeCaption()), history (plotColumns, seconds)
 {
     setInterceptsMouseClicks (false, false);
 }

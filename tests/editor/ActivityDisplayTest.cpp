@@ -190,7 +190,7 @@ TEST_F (ActivityDisplayTest, EveryBlocksBoostShowsAndScrollsWithAudioTime)
 
     // +6 dB: six of the sixteen rows that 15 dB takes.
     constexpr float boost = 2.0f;
-    const int expectedRows = juce::roundToInt (juce::Decibels::gainToDecibels (boost) * (plot.getHeight() / 2) / 15.0f);
+    const int expectedRows = juce::roundToInt (juce::Decibels::gainToDecibels (boost) * static_cast<float> (plot.getHeight() / 2) / 15.0f);
     send (boost, blockSeconds);
     int rows = 0;
     const auto fresh = boostColumns (paint(), rows);
