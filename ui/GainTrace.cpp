@@ -28,6 +28,8 @@ juce::String rangeCaption()
 
 GainTrace::GainTrace() : ActivityCard ("LOW BAND GAIN", rangeCaption()), history (plotColumns, seconds)
 {
+    setTitle ("Low band gain");
+    setDescription ("The gain applied to the low band over the last seconds of audio");
     setInterceptsMouseClicks (false, false);
 }
 

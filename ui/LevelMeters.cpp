@@ -31,7 +31,10 @@ juce::Colour zoneColour (float dB) noexcept
 }
 } // namespace
 
-LevelMeters::LevelMeters() : ActivityCard ("LEVEL", "dBFS") {}
+LevelMeters::LevelMeters() : ActivityCard ("LEVEL", "dBFS")
+{
+    setTitle ("Input and output levels");
+}
 
 void LevelMeters::add (const ActivityRecord& record)
 {
